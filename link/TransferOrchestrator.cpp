@@ -1,7 +1,7 @@
 #include "link/TransferOrchestrator.h"
 
 #include "codeplug/CDataAdaptor.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 #include "link/TransferWorkers.h"
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"

@@ -1,4 +1,4 @@
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/VirtualCP.h"

@@ -1,4 +1,4 @@
-#include "link/ProfileCompatibility.h"
+#include "document/ProfileCompatibility.h"
 
 #include "model/CRadioDataModel.h"
 #include "model/ModelRules.h"
