@@ -6,6 +6,7 @@
 #include "link/ReadWriteSession.h"
 #include "link/TransferWorkers.h"
 #include "model/ProductSettings.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <ostream>
@@ -64,7 +65,7 @@ int Run(CommandContext& context)
             finished = true;
     }
     if (!finished)
-        return Fail(context, "identify", text::Message(309));
+        return Fail(context, "identify", text::Message(kMsgCommunicationError));
 
     const RadioInfo& info = transfer.orchestrator.GetRadioInfo();
     const int region = info.model[6] * 10 + info.model[7];

@@ -10,6 +10,7 @@
 #include "model/ModelRules.h"
 #include "model/ProfileFormat.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XmlError.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr const char* kPlaceVirtualCP2XML = "CDataAdaptor::VirtualCP2XML";
 constexpr const char* kPlaceXML2VirtualCP = "CDataAdaptor::XML2VirtualCP";
 constexpr const char* kPlaceEditFrequencyFor2w = "CDataAdaptor::EditFrequencyFor2w";
-
-constexpr int kMsgUnknownError = 131;
-constexpr int kMsgFatalDocument = 134;
-constexpr int kMsgInvalidFrequency = 284;
-constexpr int kMsgInvalidSerial = 376;
-constexpr int kMsgCodeplugCorrupted = 391;
-constexpr int kMsgHighPowerConverted = 458;
 
 // Customized PL tones exist above this code count, customized DPL codes above the second.
 constexpr std::uint32_t kCustomPLCodeCount = 122;
@@ -471,8 +465,7 @@ void TakeHighPowerFrom2WFrequencies(xml::Document& doc, IPrompt& prompt)
         if (powerLevel == 0 || !Is2WFrequency(hz))
             continue;
         if (!told) {
-            prompt.Show(text::Message(kMsgHighPowerConverted), kPromptOk | kPromptWarning,
-                        kMsgHighPowerConverted);
+            text::ShowMessage(prompt, kMsgHighPowerConverted, kPromptOk | kPromptWarning);
             told = true;
         }
         frequency.SetAttribute(attr::kPowerLevel, "0");
@@ -501,7 +494,7 @@ xml::Document NewProfileDocument(const char* place)
         doc.SetSelectionNamespaces(format::kProfileSelectionNamespaces);
         return doc;
     } catch (const std::exception&) {
-        throw CZantTrelkException(kMsgFatalDocument, place, 1, "create XML document failed");
+        throw CZantTrelkException(kMsgNoXmlDocument, place, 1, "create XML document failed");
     }
 }
 
@@ -625,13 +618,13 @@ std::string CDataAdaptor::BuildProfileText(const VirtualCP& cp)
 bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& prompt)
 {
     if (!IsValidSerial(cp.serial)) {
-        prompt.Show(text::Message(kMsgInvalidSerial), kPromptOk | kPromptError, kMsgInvalidSerial);
+        text::ShowMessage(prompt, kMsgInvalidSerial, kPromptOk | kPromptError);
         return false;
     }
     // No supported radio has more slots than the image; such counts mean the read went wrong,
     // and a profile built from them would not describe the radio.
     if (cp.channelCount > VirtualCP::kMaxChannels || cp.frequencyCount > VirtualCP::kMaxFrequencies) {
-        prompt.Show(text::Message(kMsgCodeplugCorrupted), kPromptOk | kPromptError, kMsgCodeplugCorrupted);
+        text::ShowMessage(prompt, kMsgCodeplugCorrupted, kPromptOk | kPromptError);
         return false;
     }
 
@@ -640,11 +633,11 @@ bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& p
 
     xml::Document doc = NewProfileDocument(kPlaceVirtualCP2XML);
     if (!doc.LoadXml(outText)) {
-        prompt.Show(text::Message(kMsgCodeplugCorrupted), kPromptOk | kPromptError, kMsgCodeplugCorrupted);
+        text::ShowMessage(prompt, kMsgCodeplugCorrupted, kPromptOk | kPromptError);
         return false;
     }
     if (HoldsMURSFrequency(cp)) {
-        prompt.Show(text::Message(kMsgInvalidFrequency), kPromptOk | kPromptError, kMsgInvalidFrequency);
+        text::ShowMessage(prompt, kMsgInvalidFrequency, kPromptOk | kPromptError);
         return false;
     }
     return true;

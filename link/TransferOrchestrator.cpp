@@ -10,6 +10,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ipc/AutoResetEvent.h"
 #include "platform/ipc/SharedWords.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
@@ -139,7 +140,12 @@ void TransferOrchestrator::EndTransfer(Outcome outcome, int messageId)
 
 void TransferOrchestrator::Show(int messageId, unsigned style)
 {
-    m_ui.Prompt().Show(text::Message(messageId), style, messageId);
+    text::ShowMessage(m_ui.Prompt(), messageId, style);
+}
+
+void TransferOrchestrator::Refuse(int messageId)
+{
+    Refuse(messageId, text::Message(messageId));
 }
 
 void TransferOrchestrator::Refuse(int messageId, const std::string& text)
@@ -160,7 +166,7 @@ void TransferOrchestrator::Write()
         return;
     try {
         if (!AreChannelFrequenciesInRange(document->Root())) {
-            Show(511, kPromptOk | kPromptWarning);
+            Show(kMsgFrequencyOutOfRange, kPromptOk | kPromptWarning);
             return;
         }
     } catch (const CZantTrelkException& e) {
@@ -177,7 +183,8 @@ void TransferOrchestrator::Reset()
 
 void TransferOrchestrator::FactoryReset()
 {
-    if (m_ui.Prompt().Show(text::Message(508), kPromptYesNo | kPromptWarning, 508) != PromptAnswer::Yes)
+    if (text::ShowMessage(m_ui.Prompt(), kMsgFactoryResetQuestion, kPromptYesNo | kPromptWarning) !=
+        PromptAnswer::Yes)
         return;
     StartTransfer(Operation::FactoryReset, &TransferWorkers::RunFactoryReset);
 }
@@ -255,7 +262,7 @@ bool TransferOrchestrator::PasswordGate()
         if (typed == radioPassword)
             SetEnteredPassword(typed);
         else
-            Show(279, kPromptOk | kPromptWarning);
+            Show(kMsgWrongPassword, kPromptOk | kPromptWarning);
     }
     return true;
 }
@@ -266,18 +273,19 @@ bool TransferOrchestrator::CheckRadio()
     ProductSettings& settings = CurrentProductSettings();
     if (!settings.IsRegionSupported(RadioRegionCode(info))) {
         if (m_pending == Operation::Write) {
-            Refuse(462, text::Message(462));
+            Refuse(kMsgRadioModelUnsupported);
             return false;
         }
         std::string name;
         if (settings.LookupModelRegion(RadioRegionNumber(info), name))
-            Refuse(403, text::Message(403) + " " + text::FormatMessage(504, name.c_str()));
+            Refuse(kMsgRadioRegionUnsupported, text::Message(kMsgRadioRegionUnsupported) + " " +
+                                                   text::FormatMessage(kMsgUseRadioEdition, name.c_str()));
         else
-            Refuse(403, text::Message(403));
+            Refuse(kMsgRadioRegionUnsupported);
         return false;
     }
     if (!IsCodeplugVersionSupported(std::string(1, info.codeplugPhase), info.codeplugVersion)) {
-        Refuse(402, text::Message(402));
+        Refuse(kMsgRadioCodeplugTooNew);
         return false;
     }
     return true;
@@ -320,7 +328,7 @@ void TransferOrchestrator::ContinueRead()
     ProfileDocument* document = m_ui.ActiveDocument();
     PromptAnswer answer = PromptAnswer::Yes;
     if (document)
-        answer = m_ui.Prompt().Show(text::Message(271), kPromptYesNoCancel | kPromptQuestion, 271);
+        answer = text::ShowMessage(m_ui.Prompt(), kMsgNewOrOverwrite, kPromptYesNoCancel | kPromptQuestion);
     if (answer == PromptAnswer::Yes) {
         std::string text;
         if (!CDataAdaptor::VirtualCP2XML(*m_image, text, m_ui.Prompt())) {
@@ -353,19 +361,19 @@ void TransferOrchestrator::ContinueWrite()
     const RadioInfo& radio = *m_radioInfo;
     const std::string model = document->ModelCode();
     if (model.size() < 8) {
-        Refuse(440, text::Message(440));
+        Refuse(kMsgModelMismatch);
         return;
     }
     // Region digits.
     if (model.substr(6, 2) != RadioRegionCode(radio)) {
-        Refuse(440, text::Message(440));
+        Refuse(kMsgModelMismatch);
         return;
     }
     // Power class: a 4/5 W profile never goes into a 2 W radio.
     const int profileClass = model[3] - '0';
     const int radioClass = radio.model[3];
     if (IsFourOrFive(profileClass) && radioClass == 2) {
-        Refuse(396, text::Message(396));
+        Refuse(kMsgProfileIncompatible);
         return;
     }
     const char profileKind = model[2];
@@ -379,11 +387,11 @@ void TransferOrchestrator::ContinueWrite()
         const CDataItem factory = root.GetChildByName(format::element::kFactorySetting);
         if (!crossModel &&
             factory.GetAttributeNumber(format::attr::kSerialCloneCompatibility) != radio.cloneCompatibility) {
-            Refuse(396, text::Message(396));
+            Refuse(kMsgProfileIncompatible);
             return;
         }
         if (model[1] != static_cast<char>(radio.model[1])) {
-            Refuse(269, text::Message(269));
+            Refuse(kMsgFrequencyNotSupported);
             return;
         }
         const std::int64_t maxCodes =
@@ -394,7 +402,7 @@ void TransferOrchestrator::ContinueWrite()
         if (maxCodes >= 214 && radio.codeCount == 213)
             codesFit = AreChannelCodesWithin(root, 213);
         if (!codesFit) {
-            Refuse(483, text::Message(483));
+            Refuse(kMsgCodesNotTransferred);
             return;
         }
         if (!document->GetVirtualCPData(*m_image, radio)) {
@@ -402,7 +410,7 @@ void TransferOrchestrator::ContinueWrite()
             return;
         }
         if (!ConvertForSmallerRadio(*m_image, radio, m_ui.Prompt())) {
-            EndTransfer(Outcome::Cancelled, 319);
+            EndTransfer(Outcome::Cancelled, kMsgConvertToSmallerRadio);
             return;
         }
         if (!PasswordGate()) {
@@ -410,9 +418,9 @@ void TransferOrchestrator::ContinueWrite()
             return;
         }
         if (radio.codeplugVersion < factory.GetAttributeNumber(format::attr::kCodeplugVersion))
-            Show(530, kPromptOk | kPromptInformation);
+            Show(kMsgRadioCodeplugOlder, kPromptOk | kPromptInformation);
     } catch (const CZantTrelkException& e) {
-        Refuse(e.MessageId(), text::Message(e.MessageId()));
+        Refuse(e.MessageId());
         return;
     }
     m_image->firmwarePhase = radio.firmwarePhase;
@@ -435,7 +443,8 @@ bool TransferOrchestrator::ConvertForSmallerRadio(VirtualCP& image, const RadioI
             channel.txCode = 1;
     }
     auto agreed = [&prompt] {
-        return prompt.Show(text::Message(319), kPromptYesNo | kPromptWarning, 319) == PromptAnswer::Yes;
+        return text::ShowMessage(prompt, kMsgConvertToSmallerRadio, kPromptYesNo | kPromptWarning) ==
+               PromptAnswer::Yes;
     };
     bool asked = false;
     if (radioCapacity < imageCapacity) {

@@ -90,7 +90,9 @@ private:
     void Finish(Outcome outcome, int messageId = 0);
     // Runs the progress dialog of a read or write; false after a failure (already shown).
     bool RunSession(ReadWriteSession::Mode mode);
-    // Shows a message and ends the transfer with it as the failure.
+    // Shows a message (its text, or the text given) and ends the transfer with it as the
+    // failure.
+    void Refuse(int messageId);
     void Refuse(int messageId, const std::string& text);
     void Show(int messageId, unsigned style);
     bool PasswordGate();
