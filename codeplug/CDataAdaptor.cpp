@@ -116,17 +116,6 @@ std::uint32_t HexDigitValue(char c)
     return 0xFFFFFFFFu;
 }
 
-std::string ModelText(const std::array<std::uint8_t, 8>& model)
-{
-    std::string kind;
-    for (std::size_t i = 0; i < 3 && model[i] != 0; ++i)
-        kind.push_back(static_cast<char>(model[i]));
-    std::string text = AnsiToUtf8(kind);
-    for (std::size_t i = 3; i < 8; ++i)
-        text += std::to_string(model[i]);
-    return text;
-}
-
 void WriteFactorySetting(ProfileTextWriter& w, const VirtualCP& cp)
 {
     w.OpenTag(1, element::kFactorySetting);
@@ -137,7 +126,7 @@ void WriteFactorySetting(ProfileTextWriter& w, const VirtualCP& cp)
     w.Raw(attr::kCodeplugPhase, CharText(cp.codeplugPhase));
     w.Number(attr::kCodeplugVersion, cp.codeplugVersion);
     w.Number(attr::kCodeplugDevVersion, cp.codeplugDevVersion);
-    w.Raw(attr::kModel, ModelText(cp.model));
+    w.Raw(attr::kModel, AnsiToUtf8(cp.Model().Text()));
     w.Text(attr::kSerial, FieldText(cp.serial));
     w.Number(attr::kSynthBaseIntPart, cp.synthBase);
     w.Number(attr::kSubRegion, 1);
@@ -315,15 +304,7 @@ char ReadHexDigitChar(const xml::Node& e, const char* name)
 
 void ReadModel(const xml::Node& e, VirtualCP& cp)
 {
-    const std::string bytes = Utf8ToAnsi(AttributeText(e, attr::kModel));
-    cp.model.fill(0);
-    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i) {
-        const char c = bytes[i];
-        if (i < 3)
-            cp.model[i] = static_cast<std::uint8_t>(c);
-        else
-            cp.model[i] = (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(c - '0') : 0;
-    }
+    cp.model = ModelCode::FromText(Utf8ToAnsi(AttributeText(e, attr::kModel))).Image();
 }
 
 // The element a query must find; a profile without it cannot be converted.

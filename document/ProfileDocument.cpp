@@ -185,8 +185,7 @@ bool ProfileDocument::Save(const std::string& path, FrequencyCheck check)
 
 int ProfileDocument::ReadPowerClass()
 {
-    const std::string model = ModelCode();
-    m_powerClass = (model.size() >= 4 && model[3] >= '0' && model[3] <= '9') ? model[3] - '0' : 0;
+    m_powerClass = trelk::ModelCode::FromText(ModelCode()).PowerClass();
     return m_powerClass;
 }
 

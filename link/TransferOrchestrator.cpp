@@ -28,19 +28,6 @@ bool IsFourOrFive(int powerClass)
     return powerClass == 4 || powerClass == 5;
 }
 
-// The radio's two region digits written one after the other ("04").
-std::string RadioRegionCode(const RadioInfo& info)
-{
-    char code[8];
-    std::snprintf(code, sizeof code, "%u%u", info.model[6], info.model[7]);
-    return code;
-}
-
-int RadioRegionNumber(const RadioInfo& info)
-{
-    return info.model[6] * 10 + info.model[7];
-}
-
 } // namespace
 
 TransferOrchestrator::TransferOrchestrator(ITransferUi& ui, std::shared_ptr<cable::ICableDriver> driver,
@@ -271,13 +258,13 @@ bool TransferOrchestrator::CheckRadio()
 {
     const RadioInfo& info = *m_radioInfo;
     ProductSettings& settings = CurrentProductSettings();
-    if (!settings.IsRegionSupported(RadioRegionCode(info))) {
+    if (!settings.IsRegionSupported(info.Model().RegionDigits())) {
         if (m_pending == Operation::Write) {
             Refuse(kMsgRadioModelUnsupported);
             return false;
         }
         std::string name;
-        if (settings.LookupModelRegion(RadioRegionNumber(info), name))
+        if (settings.LookupModelRegion(info.Model().Region(), name))
             Refuse(kMsgRadioRegionUnsupported, text::Message(kMsgRadioRegionUnsupported) + " " +
                                                    text::FormatMessage(kMsgUseRadioEdition, name.c_str()));
         else
@@ -359,25 +346,26 @@ void TransferOrchestrator::ContinueWrite()
         return;
     }
     const RadioInfo& radio = *m_radioInfo;
-    const std::string model = document->ModelCode();
-    if (model.size() < 8) {
+    const ModelCode profileModel = ModelCode::FromText(document->ModelCode());
+    const ModelCode radioModel = radio.Model();
+    if (!profileModel.IsComplete()) {
         Refuse(kMsgModelMismatch);
         return;
     }
     // Region digits.
-    if (model.substr(6, 2) != RadioRegionCode(radio)) {
+    if (!profileModel.SameRegion(radioModel)) {
         Refuse(kMsgModelMismatch);
         return;
     }
     // Power class: a 4/5 W profile never goes into a 2 W radio.
-    const int profileClass = model[3] - '0';
-    const int radioClass = radio.model[3];
+    const int profileClass = profileModel.PowerClass();
+    const int radioClass = radioModel.PowerClass();
     if (IsFourOrFive(profileClass) && radioClass == 2) {
         Refuse(kMsgProfileIncompatible);
         return;
     }
-    const char profileKind = model[2];
-    const char radioKind = static_cast<char>(radio.model[2]);
+    const char profileKind = profileModel.Kind();
+    const char radioKind = radioModel.Kind();
     const bool crossModel =
         (profileClass == 2 && IsFourOrFive(radioClass)) ||
         (IsFourOrFive(profileClass) && IsFourOrFive(radioClass) &&
@@ -390,7 +378,7 @@ void TransferOrchestrator::ContinueWrite()
             Refuse(kMsgProfileIncompatible);
             return;
         }
-        if (model[1] != static_cast<char>(radio.model[1])) {
+        if (profileModel.Band() != radioModel.Band()) {
             Refuse(kMsgFrequencyNotSupported);
             return;
         }
@@ -434,8 +422,8 @@ void TransferOrchestrator::ContinueWrite()
 
 bool TransferOrchestrator::ConvertForSmallerRadio(VirtualCP& image, const RadioInfo& info, IPrompt& prompt)
 {
-    const int imageCapacity = image.model[4] * 10 + image.model[5];
-    const int radioCapacity = info.model[4] * 10 + info.model[5];
+    const int imageCapacity = image.Model().ChannelCount();
+    const int radioCapacity = info.Model().ChannelCount();
     for (VirtualCP::Channel& channel : image.channels) {
         if (channel.rxCode > info.codeCount)
             channel.rxCode = 1;
@@ -465,7 +453,7 @@ bool TransferOrchestrator::ConvertForSmallerRadio(VirtualCP& image, const RadioI
         if (image.presetChannel[1] >= radioCapacity)
             image.presetChannel[1] = 1;
     }
-    if (image.model[2] != 'R' && info.model[2] == 'R') {
+    if (!image.Model().IsRotary() && info.Model().IsRotary()) {
         if (!asked && !agreed())
             return false;
         image.SetButtonNibble(VirtualCP::kUpperRightButton, 0);
