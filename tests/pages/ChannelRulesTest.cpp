@@ -5,7 +5,7 @@
 #include "pages/ChannelRules.h"
 #include "pages/FrequencyText.h"
 #include "platform/text/StringTable.h"
-#include "tests/channel/InstalledProfile.h"
+#include "tests/pages/InstalledProfile.h"
 
 #include <gtest/gtest.h>
 

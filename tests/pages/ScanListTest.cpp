@@ -1,7 +1,7 @@
 // The scan list records and moves over an installed template and the real rule script.
 #include "model/EditSession.h"
 #include "pages/ScanList.h"
-#include "tests/channel/InstalledProfile.h"
+#include "tests/pages/InstalledProfile.h"
 
 #include <gtest/gtest.h>
 

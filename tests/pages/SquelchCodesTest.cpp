@@ -1,7 +1,7 @@
 // Squelch code texts and lists over the installed templates.
 #include "pages/SquelchCodes.h"
 #include "platform/text/StringTable.h"
-#include "tests/channel/InstalledProfile.h"
+#include "tests/pages/InstalledProfile.h"
 
 #include <gtest/gtest.h>
 
