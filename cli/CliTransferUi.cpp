@@ -3,6 +3,7 @@
 #include "link/TransferAgent.h"
 #include "platform/base/Prompt.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -83,7 +84,7 @@ bool CliTransferUi::AskPassword(std::string& typed)
         return true;
     }
     if (isatty(STDIN_FILENO) == 1 && m_passwordTries <= 3)
-        return ReadHiddenLine(text::Message(379).c_str(), typed);
+        return ReadHiddenLine(text::Message(kMsgEnterPassword).c_str(), typed);
     m_context.err << "trelkctl: the radio has a codeplug password; give it with --password-file FILE or "
                      "the TRELK_PASSWORD variable\n";
     return false;
@@ -160,7 +161,7 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
             return false;
         }
         if (message->wParam == kTransferProgress)
-            ShowProgress(303, static_cast<int>(message->lParam));
+            ShowProgress(kMsgTransferring, static_cast<int>(message->lParam));
         else
             EndProgressLine();
         orchestrator.OnTransferMessage(message->wParam, message->lParam);
@@ -181,7 +182,8 @@ int CliTransferUi::RequireOneCable(const char* commandName)
         return kExitOk;
     if (count == 0)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
-    CurrentPrompt().Show(text::FormatMessage(397, count), kPromptOk | kPromptWarning, 397);
+    CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,
+                         kMsgSeveralCables);
     return kExitFailure;
 }
 

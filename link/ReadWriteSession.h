@@ -2,6 +2,7 @@
 
 #include "link/ContinueFlagSink.h"
 #include "platform/base/TransferSink.h"
+#include "platform/text/MessageIds.h"
 
 #include <memory>
 #include <mutex>
@@ -49,7 +50,7 @@ public:
     // Waits until the worker has ended (its reset job included).
     void Join();
 
-    int TitleId() const noexcept { return m_mode == Mode::Read ? 302 : 299; }
+    int TitleId() const noexcept { return m_mode == Mode::Read ? kMsgReadTitle : kMsgWriteTitle; }
     // The status text: reading/writing, then succeeded or failed.
     int StatusId() const noexcept { return m_statusId; }
     int Progress() const noexcept { return m_progress; }

@@ -293,9 +293,10 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
         return FailStep(result);
     PostProgress(20);
 
-    const std::uint8_t powerClass = image.PowerClass();
-    const bool fixFirmware = (powerClass == 4 || powerClass == 5) && image.model[2] != 'D'
-        && image.firmwarePhase == 'R' && image.firmwareVersion == '1' && image.firmwareRevision == '6';
+    const ModelCode model = image.Model();
+    const int powerClass = model.PowerClass();
+    const bool fixFirmware = model.IsFourOrFiveWatt() && !model.IsDisplay() && image.firmwarePhase == 'R' &&
+                             image.firmwareVersion == '1' && image.firmwareRevision == '6';
     if (fixFirmware) {
         std::uint8_t limitByte = 0;
         result = m_link->ReadMemory(radiomem::kLimitRepeaterByteAddress, 1, &limitByte);
@@ -315,9 +316,9 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
             return FailStep(result);
 
         const std::array<std::uint8_t, 196>* variant = nullptr;
-        if (image.model[1] == 'V' && powerClass == 5)
+        if (model.Band() == 'V' && powerClass == 5)
             variant = &kFirmwareFixTableV;
-        else if (image.model[1] != 'V' && powerClass == 4)
+        else if (model.Band() != 'V' && powerClass == 4)
             variant = &kFirmwareFixTableN;
         if (variant) {
             std::array<std::uint8_t, radiomem::kFirmwareFixTableSize> held{};
