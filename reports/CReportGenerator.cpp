@@ -10,6 +10,7 @@
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
+#include "pages/SquelchCodes.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
@@ -45,7 +46,9 @@ CReportGenerator::CReportGenerator(CDataItem root, xml::Document profile, Report
                                    IPrompt* prompt)
     : m_root(std::move(root)), m_profile(std::move(profile)), m_settings(std::move(settings)), m_prompt(prompt)
 {
-    m_squelchText = [](int code) { return std::to_string(code); };
+    m_squelchText = [root = m_root, separator = m_settings.decimalSeparator](int code) {
+        return FormatSquelchCode(code, root, separator);
+    };
 }
 
 IPrompt& CReportGenerator::Prompt() const

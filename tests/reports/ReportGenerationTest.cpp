@@ -157,6 +157,23 @@ TEST_F(ReportTest, FailuresEndInTheirMessages)
     EXPECT_FALSE(fs::exists(ReportDir() + "/Customer Handout.htm"));
 }
 
+TEST_F(ReportTest, DetailedReportShowsSquelchCodesAsTheChannelPagesDo)
+{
+    reports::CReportGenerator generator = Generator("KUD41904.ky0");
+    xml::Node first = store->GetProfileDocument().SelectSingleNode("//dfns:channel");
+    first.SetAttribute("rx_code", "1");
+    first.SetAttribute("tx_code", "124");
+    store->GetProfileDocument().SelectSingleNode("//dfns:setting").SetAttribute("PLcode124", "1035");
+    std::optional<std::string> html = generator.GenOverviewReport();
+    ASSERT_TRUE(html);
+    EXPECT_NE(html->find(">1 - 67.0 Hz<"), std::string::npos);
+    EXPECT_NE(html->find(">124 - Customized PL (103.5 Hz)<"), std::string::npos);
+    // The second channel keeps code 0, which the template shows as having no code.
+    EXPECT_EQ(html->find(" - No PL/DPL code"), std::string::npos);
+    // The live profile keeps its numbers.
+    EXPECT_EQ(first.GetAttribute("rx_code"), "1");
+}
+
 TEST_F(ReportTest, SquelchCodesAboveZeroBecomeTheirTexts)
 {
     ASSERT_TRUE(store->LoadProfile(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", true));
