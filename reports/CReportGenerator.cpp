@@ -74,7 +74,11 @@ xml::Document CReportGenerator::NewDocument(const char* place) const
 
 std::string CReportGenerator::ModelCode() const
 {
-    return m_root.GetChildByName(format::element::kFactorySetting).GetAttributeText(format::attr::kModel);
+    try {
+        return m_root.GetChildByName(format::element::kFactorySetting).GetAttributeText(format::attr::kModel);
+    } catch (const CZantTrelkException&) {
+        return std::string(); // a profile without a model code is of no power class and kind
+    }
 }
 
 int CReportGenerator::PowerClass() const
@@ -148,13 +152,10 @@ std::optional<WrittenReport> CReportGenerator::WriteReport(ReportKind kind, cons
     return WrittenReport{kind, IsDisplayModel(), *location};
 }
 
-std::optional<WrittenReport> CReportGenerator::MakeReport(ReportKind kind) const
+std::optional<std::string> CReportGenerator::MakeHtml(ReportKind kind) const
 {
     try {
-        std::optional<std::string> html = kind == ReportKind::Handout ? GenSpecReport() : GenOverviewReport();
-        if (!html)
-            return std::nullopt;
-        return WriteReport(kind, *html);
+        return kind == ReportKind::Handout ? GenSpecReport() : GenOverviewReport();
     } catch (const CZantTrelkException& e) {
         ShowMessage(e.MessageId());
     } catch (const xml::XmlException&) {
@@ -163,6 +164,14 @@ std::optional<WrittenReport> CReportGenerator::MakeReport(ReportKind kind) const
         ShowMessage(kMsgFilesMissing);
     }
     return std::nullopt;
+}
+
+std::optional<WrittenReport> CReportGenerator::MakeReport(ReportKind kind) const
+{
+    std::optional<std::string> html = MakeHtml(kind);
+    if (!html)
+        return std::nullopt;
+    return WriteReport(kind, *html);
 }
 
 } // namespace trelk::reports

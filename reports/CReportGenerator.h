@@ -58,8 +58,10 @@ public:
     // Writes a report's HTML under its file name (message 420 when it cannot be written).
     std::optional<WrittenReport> WriteReport(ReportKind kind, const std::string& html) const;
 
-    // Generates and writes one report; every failure ends in its message (or none, for a
+    // The HTML text of one report; every failure ends in its message (or none, for a
     // handout without dealer information) and nothing.
+    std::optional<std::string> MakeHtml(ReportKind kind) const;
+    // Generates and writes one report, failures as MakeHtml and WriteReport.
     std::optional<WrittenReport> MakeReport(ReportKind kind) const;
 
     // The squelch code texts; by default those of the channel pages for this profile.

@@ -24,20 +24,6 @@ bool IsPictureName(const fs::path& path)
     return extension == ".jpg";
 }
 
-// Copies the pictures by writing new files, so that a link planted in the fallback
-// directory is replaced rather than followed.
-void CopyPictures(const std::string& from, const std::string& to)
-{
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-        if (!entry.is_regular_file(error) || !IsPictureName(entry.path()))
-            continue;
-        std::string bytes;
-        if (text::ReadFileBytes(entry.path().string(), kMaxPictureBytes, bytes))
-            text::WriteFileAtomically((fs::path(to) / entry.path().filename()).string(), bytes);
-    }
-}
-
 bool MakePrivateDirectory(const std::string& directory)
 {
     std::error_code error;
@@ -49,6 +35,27 @@ bool MakePrivateDirectory(const std::string& directory)
 }
 
 } // namespace
+
+// The pictures are copied by writing new files, so that a link planted in the target
+// directory is replaced rather than followed.
+void CopyReportPictures(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        if (!entry.is_regular_file(error) || !IsPictureName(entry.path()))
+            continue;
+        std::string bytes;
+        if (text::ReadFileBytes(entry.path().string(), kMaxPictureBytes, bytes))
+            text::WriteFileAtomically((fs::path(to) / entry.path().filename()).string(), bytes);
+    }
+}
+
+bool WriteReportText(const std::string& path, const std::string& html)
+{
+    std::string bytes = "\xEF\xBB\xBF";
+    bytes += html;
+    return text::WriteFileAtomically(path, bytes);
+}
 
 std::string ReportFallbackDirectory()
 {
@@ -65,19 +72,18 @@ std::optional<ReportLocation> WriteReportFile(const std::string& reportDirectory
                                               const std::string& fallbackDirectory, const std::string& fileName,
                                               const std::string& html)
 {
-    const std::string bytes = "\xEF\xBB\xBF" + html;
     if (!reportDirectory.empty()) {
         const std::string path = reportDirectory + "/" + fileName;
-        if (text::WriteFileAtomically(path, bytes))
+        if (WriteReportText(path, html))
             return ReportLocation{reportDirectory, path};
     }
     if (fallbackDirectory.empty() || !MakePrivateDirectory(fallbackDirectory))
         return std::nullopt;
     const std::string path = fallbackDirectory + "/" + fileName;
-    if (!text::WriteFileAtomically(path, bytes))
+    if (!WriteReportText(path, html))
         return std::nullopt;
     if (!reportDirectory.empty())
-        CopyPictures(reportDirectory, fallbackDirectory);
+        CopyReportPictures(reportDirectory, fallbackDirectory);
     return ReportLocation{fallbackDirectory, path};
 }
 

@@ -17,6 +17,14 @@ struct ReportLocation {
 // unset or not absolute. Empty when neither can be determined.
 std::string ReportFallbackDirectory();
 
+// Writes a report's file: the UTF-8 byte-order mark, then the HTML text, replacing the file
+// whole. False when it cannot be written.
+bool WriteReportText(const std::string& path, const std::string& html);
+
+// Copies the handout's pictures (and any other "*.jpg") of one directory into another,
+// replacing files of the same name.
+void CopyReportPictures(const std::string& from, const std::string& to);
+
 // Writes a report file: the UTF-8 byte-order mark, then the HTML text. The file is replaced
 // whole (readers never see a part of it) as reportDirectory/fileName. When that cannot be
 // written, the fallback directory is created (mode 0700) and the file written there; every

@@ -1,5 +1,6 @@
 // The pieces the reports are made of: file names, key tables, dealer text, template rewrites.
 #include "reports/DealerTable.h"
+#include "reports/HandoutPictures.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportNames.h"
 #include "reports/ReportTemplate.h"
@@ -149,6 +150,32 @@ TEST(ReportTemplateText, DetailedRewritesAndOnlyClassFourGetsTheLimits)
     EXPECT_FALSE(reports::ReadReportTemplate(TRELK_DATA_DIR "/Report", "Missing.xsl"));
     EXPECT_FALSE(reports::ReadReportTemplate(TRELK_DATA_DIR "/Report", "1.jpg")) << "not XML";
     EXPECT_FALSE(reports::ReadReportTemplate("", "Detailed.xsl"));
+}
+
+TEST(HandoutPictures, TheModelKindChoosesTheListAndMissingOnesAreLeftOut)
+{
+    const std::vector<std::string> display = reports::HandoutPictureNames(true);
+    const std::vector<std::string> rotary = reports::HandoutPictureNames(false);
+    ASSERT_EQ(display.size(), 13u);
+    ASSERT_EQ(rotary.size(), 14u);
+    EXPECT_EQ(display[2], "Display.jpg");
+    EXPECT_EQ(display.back(), "10.jpg");
+    EXPECT_EQ(rotary[2], "Rotary.jpg");
+    EXPECT_EQ(rotary.back(), "11.jpg");
+
+    const std::string dir = MakeTempDir("trelk-pictures");
+    std::filesystem::copy(TRELK_DATA_DIR "/Report", dir, std::filesystem::copy_options::recursive);
+    EXPECT_TRUE(reports::FindHandoutPictures(dir, true).complete);
+    std::filesystem::remove(dir + "/7.jpg");
+    std::filesystem::remove(dir + "/11.jpg");
+    std::filesystem::create_directory(dir + "/11.jpg");
+    const reports::FoundPictures found = reports::FindHandoutPictures(dir, true);
+    EXPECT_FALSE(found.complete);
+    ASSERT_EQ(found.found.size(), 12u);
+    EXPECT_EQ(found.found[9], "8.jpg") << "the list keeps its order";
+    EXPECT_EQ(reports::FindHandoutPictures(dir, false).found.size(), 12u) << "7.jpg and 11.jpg missing";
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(reports::FindHandoutPictures(dir, false).found.empty());
 }
 
 } // namespace
