@@ -1,5 +1,6 @@
 #include "link/ReadWriteSession.h"
 
+#include "link/TransferFailure.h"
 #include "link/TransferHost.h"
 #include "link/TransferWorkers.h"
 #include "platform/base/Prompt.h"
@@ -9,6 +10,15 @@ namespace trelk {
 
 std::string TransferFailureText(std::intptr_t lParam, int& messageId)
 {
+    TransferFailure failure;
+    if (TransferFailure::Decode(lParam, failure)) {
+        if (failure.refused) {
+            messageId = failure.partial ? 802 : 801;
+            return text::FormatMessage(messageId, static_cast<unsigned>(failure.address));
+        }
+        messageId = 800;
+        return text::Message(800);
+    }
     if (lParam == -1) {
         messageId = 309;
         return text::Message(309);

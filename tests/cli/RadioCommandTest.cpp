@@ -272,7 +272,9 @@ TEST_F(RadioCommand, CablePulledMidWriteFailsAtOnceAndLeavesWhatWasSent)
         StartRadio(TemplateImage("KUD41904"), {"--fault", "pull:900"}, "cable0", Path("after.img"));
     Result write = Trelk({"--yes", "write", Path("changed.ky0")}, {}, 30);
     EXPECT_EQ(write.code, 1) << write.err;
-    EXPECT_NE(write.err.find(text::Message(309)), std::string::npos) << write.err;
+    // Not a plain communication error: the radio now holds part of the profile.
+    EXPECT_NE(write.err.find(text::Message(800)), std::string::npos) << write.err;
+    EXPECT_EQ(write.err.find(text::Message(309)), std::string::npos) << write.err;
     EXPECT_EQ(write.err.find(text::Message(333)), std::string::npos) << "no success after a failure";
     StopRadio(radio);
 
