@@ -109,6 +109,12 @@ ReadWriteSession::Next ReadWriteSession::Handle(std::uintptr_t wParam, std::intp
     case kTransferProgress:
         if (m_running)
             m_progress = static_cast<int>(lParam);
+        if (m_statusId == kWaitingStatusId)
+            m_statusId = m_mode == Mode::Read ? 301 : 300;
+        return Next::Wait;
+    case kTransferWaiting:
+        if (m_running)
+            m_statusId = kWaitingStatusId;
         return Next::Wait;
     case kTransferFinished:
         // The read or write job and the reset after it both finish; the transfer counts as

@@ -49,6 +49,9 @@ public:
     // Waits until the worker has ended (its reset job included).
     void Join();
 
+    // The status while another transfer holds the radio link.
+    static constexpr int kWaitingStatusId = 803;
+
     int TitleId() const noexcept { return m_mode == Mode::Read ? 302 : 299; }
     // The status text: reading/writing, then succeeded or failed.
     int StatusId() const noexcept { return m_statusId; }

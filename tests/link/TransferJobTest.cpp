@@ -456,8 +456,10 @@ TEST_F(TransferJobTest, WorkersRunTheirJobsUnderTheRadioLinkMutex)
     held.Release();
     reading.get();
 
-    // Preparation, read, reset; then the transfer marks are cleared.
-    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
+    // Said once that it waits; then preparation, read, reset; then the transfer marks are
+    // cleared.
+    const TransferMessage waiting{kTransferWaiting, 0};
+    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({waiting, kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
                                             Concat({kFinished}, Concat(Progress({100}), {kFinished}))));
     EXPECT_EQ(host.image->channelCount, 19);
     const std::vector<std::pair<int, std::uint32_t>> cleared{{2, 0}};
