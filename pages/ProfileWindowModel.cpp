@@ -73,7 +73,7 @@ bool ProfileWindowModel::SwitchPage(std::uint32_t itemData)
             m_pageListener(nullptr);
         return false;
     }
-    std::unique_ptr<CBaseView> page = MakePage(info->kind);
+    std::unique_ptr<CBaseView> page = m_pageFactory ? m_pageFactory(info->kind) : MakePage(info->kind);
     try {
         page->OnInitialUpdate(*this);
         if (m_pageSize.width != 0)

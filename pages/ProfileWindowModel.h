@@ -55,6 +55,10 @@ public:
     // Delivers the posted focus requests to the shown page and frees retired pages.
     void DeliverPosted();
 
+    // Makes the pages (MakePage unless replaced, e.g. by a test's own page).
+    using PageFactory = std::function<std::unique_ptr<CBaseView>(PageKind)>;
+    void SetPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
+
     // The help pane while it is shown (null hides it).
     void SetHelpPane(IHelpPane* pane) noexcept { m_helpPane = pane; }
     // The page area's size; every page gets it at its switch and on change.
@@ -105,6 +109,7 @@ private:
     std::vector<std::unique_ptr<CBaseView>> m_retired;
     std::vector<std::pair<int, int>> m_posted;
     PageListener m_pageListener;
+    PageFactory m_pageFactory;
     std::function<void()> m_postHook;
     IHelpPane* m_helpPane = nullptr;
     EditCommandFlags m_editCommands;
