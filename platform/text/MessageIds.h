@@ -67,5 +67,33 @@ inline constexpr int kMsgFactoryResetQuestion = 508;
 inline constexpr int kMsgRadioCodeplugOlder = 530;
 
 // New messages: add their names below.
+// The page framework, the navigation tree and the Radio Information page.
+inline constexpr int kMsgSetControlColour = 142;
+inline constexpr int kMsgSetBackgroundColour = 143;
+inline constexpr int kMsgSetViewSize = 144;
+inline constexpr int kMsgConvertCoordinate = 145;
+inline constexpr int kMsgRadioInformation = 151;
+inline constexpr int kMsgRegionalCode = 152;
+inline constexpr int kMsgSerialNumber = 153;
+inline constexpr int kMsgFirmwareVersion = 154;
+inline constexpr int kMsgCodeplugVersion = 155;
+inline constexpr int kMsgFrequencyRange = 156;
+inline constexpr int kMsgMaximumChannel = 157;
+inline constexpr int kMsgTreeGeneralSettings = 167;
+inline constexpr int kMsgTreeButtons = 168;
+inline constexpr int kMsgTreeChannels = 169;
+inline constexpr int kMsgTreeScanList = 171;
+inline constexpr int kMsgTreeAudioSettings = 172;
+inline constexpr int kMsgScanListTitle = 184;
+inline constexpr int kMsgTreeRfFrequency = 283;
+inline constexpr int kMsgLastChannel = 338;
+inline constexpr int kMsgMenuAdd = 356;
+inline constexpr int kMsgMenuDelete = 360;
+inline constexpr int kMsgMenuRename = 361;
+inline constexpr int kMsgDeletePresetChannel = 401;
+inline constexpr int kMsgTreeCustomizedPL = 470;
+inline constexpr int kMsgTxFrequencyRange = 489;
+inline constexpr int kMsgRxFrequencyRange = 490;
+inline constexpr int kMsgTreeCustomizedDPL = 524;
 
 } // namespace trelk
