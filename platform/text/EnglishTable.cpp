@@ -363,6 +363,8 @@ const MessageEntry kEnglishMessages[] = {
     {541, "English"},
     {542, "French"},
     {543, "Spanish"},
+    {900, "Ta&bbed Windows"},
+    {901, "The file %s cannot be opened. It may have been moved or deleted."},
     {61699, "Save changes to %s?"},
 };
 
