@@ -1,20 +1,29 @@
 #include "app/ChildFrame.h"
 
 #include "app/HelpView.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
+#include "model/EditSession.h"
+#include "model/ProductSettings.h"
+#include "pages/CBaseView.h"
+#include "platform/base/Prompt.h"
+#include "platform/config/ProductConfig.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 
 namespace trelk::app {
 
 ChildFrame::ChildFrame(std::unique_ptr<ProfileDocument> document, const QString& title, bool showHelpPane,
                        QWidget* parent)
-    : QWidget(parent), m_document(std::move(document)), m_untitled(title)
+    : QWidget(parent), m_document(std::move(document)), m_session(std::make_unique<EditSession>(CurrentPrompt())),
+      m_untitled(title)
 {
+    // Every accepted change marks the document modified.
+    m_session->SetChangeListener([this] { SetModified(); });
     setObjectName(QStringLiteral("profileWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QHBoxLayout(this);
@@ -215,7 +224,7 @@ bool ChildFrame::SwitchPage(std::uint32_t itemData)
     }
     PlacePage(kind);
     if (m_helpView)
-        m_helpView->Navigate(QStringLiteral("about:blank"));
+        m_helpView->Navigate(pages::kBlankHelpUrl);
     return true;
 }
 
@@ -224,11 +233,15 @@ bool ChildFrame::ValidateCurrentPage()
     return !m_page || m_page->ValidatePage();
 }
 
-void ChildFrame::NotifyPageUpdate(QObject* sender, std::uint32_t hint)
+void ChildFrame::NotifyPageUpdate(const void* sender, std::uint32_t hint)
 {
     for (IPaneView* view : {static_cast<IPaneView*>(m_tree), static_cast<IPaneView*>(m_page)}) {
-        if (view && view->Widget() != sender)
-            view->OnDocumentUpdate(sender, hint);
+        // A view may pass itself, its widget or its toolkit-free page as the sender.
+        if (!view || view == sender || view->Widget() == sender)
+            continue;
+        if (m_page && view == m_page && m_page->Page() && m_page->Page() == sender)
+            continue;
+        view->OnDocumentUpdate(sender, hint);
     }
     RefreshTitle();
 }
@@ -242,7 +255,7 @@ void ChildFrame::RebuildPanes()
     m_mainSplitter->insertWidget(0, m_tree->Widget());
     PlacePage(kRadioInfoPage);
     if (m_helpView)
-        m_helpView->Navigate(QStringLiteral("about:blank"));
+        m_helpView->Navigate(pages::kBlankHelpUrl);
     m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->InitialUpdate();
     m_tree->Widget()->setFocus();
@@ -255,10 +268,49 @@ void ChildFrame::ActivatePagePane()
         m_page->Widget()->setFocus();
 }
 
-void ChildFrame::ShowHelpTopic(const char* url)
+const CDataItem& ChildFrame::RootItem() const
 {
-    if (m_helpView)
-        m_helpView->Navigate(QString::fromUtf8(url));
+    return m_document->Root();
+}
+
+IPrompt& ChildFrame::Prompt()
+{
+    return CurrentPrompt();
+}
+
+const ProductSettings& ChildFrame::Settings() const
+{
+    return CurrentProductSettings();
+}
+
+pages::IHelpPane* ChildFrame::HelpPane()
+{
+    return m_helpView;
+}
+
+std::string ChildFrame::HelpFilePath() const
+{
+    return config::GetHelpFilePath(CurrentProductSettings().CurrentLanguage());
+}
+
+pages::CBaseView* ChildFrame::CurrentPage()
+{
+    return m_page ? m_page->Page() : nullptr;
+}
+
+void ChildFrame::RefreshChannelIcons()
+{
+    if (m_tree)
+        m_tree->RefreshChannelIcons();
+}
+
+void ChildFrame::PostFocusRequest(int message, int argument)
+{
+    // Delivered once the event being handled is over, to the page shown then.
+    QTimer::singleShot(0, this, [this, message, argument] {
+        if (pages::CBaseView* page = CurrentPage())
+            page->OnFocusRequest(message, argument);
+    });
 }
 
 void ChildFrame::SetModified()

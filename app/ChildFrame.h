@@ -13,8 +13,9 @@
 class QSplitter;
 
 namespace trelk {
+class EditSession;
 class ProfileDocument;
-}
+} // namespace trelk
 
 namespace trelk::app {
 
@@ -47,7 +48,7 @@ public:
     bool IsHelpPaneShown() const { return m_helpSplitter != nullptr; }
     void ToggleHelpPane();
     int HelpPaneHeight() const { return m_helpHeight; }
-    HelpView* HelpPane() const { return m_helpView; }
+    HelpView* HelpPaneView() const { return m_helpView; }
     IPaneView* Tree() const { return m_tree; }
     int CurrentPageKind() const { return m_pageKind; }
 
@@ -56,15 +57,26 @@ public:
 
     // IPageHost
     ProfileDocument& Document() override { return *m_document; }
-    bool SwitchPage(std::uint32_t itemData) override;
     IPageView* GetCurrentPage() override { return m_page; }
-    bool ValidateCurrentPage() override;
-    void NotifyPageUpdate(QObject* sender, std::uint32_t hint) override;
     void RebuildPanes() override;
-    int GetChannelIndex() const override { return m_channelIndex; }
     void ActivatePagePane() override;
-    void ShowHelpTopic(const char* url) override;
+
+    // pages::IPageSite
+    const CDataItem& RootItem() const override;
+    EditSession& Session() override { return *m_session; }
+    IPrompt& Prompt() override;
+    const ProductSettings& Settings() const override;
+    pages::IHelpPane* HelpPane() override;
+    std::string HelpFilePath() const override;
     void SetModified() override;
+    void NotifyPageUpdate(const void* sender, std::uint32_t hint) override;
+    bool SwitchPage(std::uint32_t itemData) override;
+    pages::CBaseView* CurrentPage() override;
+    bool ValidateCurrentPage() override;
+    int ChannelIndex() const override { return m_channelIndex; }
+    pages::EditCommandFlags& EditCommands() override { return SharedEditCommandFlags(); }
+    void RefreshChannelIcons() override;
+    void PostFocusRequest(int message, int argument) override;
 
 signals:
     // The help pane was shown or hidden by the user.
@@ -87,6 +99,7 @@ private:
     void RetireWidget(QWidget* widget);
 
     std::unique_ptr<ProfileDocument> m_document;
+    std::unique_ptr<EditSession> m_session;
     QString m_untitled;
     std::function<bool(ChildFrame&)> m_closeGuard;
     bool m_closeUnchecked = false;

@@ -4,6 +4,7 @@
 #include "app/QtText.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <QHelpContentWidget>
@@ -69,13 +70,13 @@ HelpViewer* HelpViewer::ShowContents(QWidget* parent)
     static QPointer<HelpViewer> viewer;
     switch (HelpSource::Instance().Open()) {
     case HelpSource::Status::NoRegistryEntry:
-        CurrentPrompt().Show(text::Message(146), kPromptOk | kPromptError, 146);
+        CurrentPrompt().Show(text::Message(kMsgHelpNotConfigured), kPromptOk | kPromptError, kMsgHelpNotConfigured);
         return nullptr;
     case HelpSource::Status::FileMissing:
-        CurrentPrompt().Show(text::Message(148), kPromptOk | kPromptError, 148);
+        CurrentPrompt().Show(text::Message(kMsgHelpFileMissing), kPromptOk | kPromptError, kMsgHelpFileMissing);
         return nullptr;
     case HelpSource::Status::Invalid:
-        CurrentPrompt().Show(text::Message(147), kPromptOk | kPromptError, 147);
+        CurrentPrompt().Show(text::Message(kMsgHelpFileInvalid), kPromptOk | kPromptError, kMsgHelpFileInvalid);
         return nullptr;
     case HelpSource::Status::Ok:
         break;

@@ -12,8 +12,8 @@
 #include "app/ReadWriteDialog.h"
 #include "app/ToolbarArt.h"
 #include "link/CableMonitor.h"
-#include "link/ProfileCompatibility.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileCompatibility.h"
+#include "document/ProfileDocument.h"
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
 #include "platform/base/CZantTrelkException.h"
@@ -21,6 +21,7 @@
 #include "platform/config/LanguageTable.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/ipc/SharedWords.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <QAction>
@@ -385,9 +386,9 @@ void MainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
-    m_cablePane = new QLabel(Msg(336), bar);
+    m_cablePane = new QLabel(Msg(kMsgCableNotConnected), bar);
     m_cablePane->setObjectName(QStringLiteral("cablePane"));
-    m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(Msg(336)) + 16);
+    m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(Msg(kMsgCableNotConnected)) + 16);
     bar->addPermanentWidget(m_cablePane);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), bar);
@@ -435,7 +436,7 @@ void MainFrame::UpdateCommandUi()
     Action(kCmdHelpPane)->setChecked(haveChild && child->IsHelpPaneShown());
 
     const EditFieldState field = FocusedEditField();
-    const EditCommandFlags& flags = SharedEditCommandFlags();
+    const pages::EditCommandFlags& flags = SharedEditCommandFlags();
     Action(kCmdAdd)->setEnabled(flags.add);
     Action(kCmdRename)->setEnabled(flags.rename);
     Action(kCmdDelete)->setEnabled(field.widget && field.writable ? field.hasSelection : flags.remove);
@@ -481,19 +482,20 @@ void MainFrame::OnCableState(bool usable, int cableCount)
     if (cableCount > 1 && !m_cableWarningShown) {
         // One warning at a time: the monitor goes on reporting while it is open.
         m_cableWarningShown = true;
-        CurrentPrompt().Show(text::FormatMessage(397, cableCount), kPromptOk | kPromptWarning, 397);
+        CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, cableCount), kPromptOk | kPromptWarning,
+                             kMsgSeveralCables);
         m_cableWarningShown = false;
     }
     const bool transfer = m_orchestrator->IsTransferRunning();
     if (!usable) {
         m_readEnabled = false;
         if (!transfer)
-            m_cablePane->setText(Msg(336));
+            m_cablePane->setText(Msg(kMsgCableNotConnected));
     } else if (transfer) {
         m_readEnabled = false;
     } else {
         m_readEnabled = true;
-        m_cablePane->setText(Msg(334));
+        m_cablePane->setText(Msg(kMsgCableConnected));
     }
     UpdateCommandUi();
 }
@@ -664,8 +666,8 @@ void MainFrame::OpenRecentFile(const QString& path)
     if (!info.isFile() || !info.isReadable()) {
         m_recentFiles.Remove(FromQt(path));
         RebuildRecentFileMenu();
-        CurrentPrompt().Show(text::FormatMessage(901, FromQt(QDir::toNativeSeparators(path)).c_str()),
-                             kPromptOk | kPromptError, 901);
+        CurrentPrompt().Show(text::FormatMessage(kMsgRecentFileGone, FromQt(QDir::toNativeSeparators(path)).c_str()),
+                             kPromptOk | kPromptError, kMsgRecentFileGone);
         return;
     }
     if (!OpenDocumentFile(path)) {
@@ -702,7 +704,7 @@ bool MainFrame::SaveDocument(ChildFrame& frame, bool saveAs)
         return false;
     try {
         if (!AreChannelFrequenciesInRange(document.Root())) {
-            ShowMessageId(511);
+            ShowMessageId(kMsgFrequencyOutOfRange);
             return false;
         }
     } catch (const CZantTrelkException& e) {
@@ -741,7 +743,8 @@ bool MainFrame::SaveModified(ChildFrame& frame)
     if (!frame.Document().IsModified())
         return true;
     const std::string title = FromQt(frame.Title());
-    switch (CurrentPrompt().Show(text::FormatMessage(61699, title.c_str()), kPromptYesNoCancel | kPromptQuestion, 61699)) {
+    switch (CurrentPrompt().Show(text::FormatMessage(kMsgSaveChanges, title.c_str()), kPromptYesNoCancel | kPromptQuestion,
+                                kMsgSaveChanges)) {
     case PromptAnswer::No:
         return true;
     case PromptAnswer::Yes:
@@ -770,7 +773,7 @@ void MainFrame::OnLanguage(const std::string& key)
     config::SetCurrentLanguage(key);
     m_selectedLanguage = key;
     if (previous != key)
-        ShowMessageId(330, kPromptOk | kPromptInformation);
+        ShowMessageId(kMsgRestartForLanguage, kPromptOk | kPromptInformation);
     if (QAction* action = Action(config::FindLanguage(key) ? config::FindLanguage(key)->command : 0))
         action->setChecked(true);
 }
@@ -866,7 +869,7 @@ bool MainFrame::AskPassword(std::string& typed)
 
 bool MainFrame::RunProgressDialog(ReadWriteSession& session)
 {
-    m_cablePane->setText(Msg(303));
+    m_cablePane->setText(Msg(kMsgTransferring));
     ReadWriteDialog dialog(session, this);
     return dialog.Run();
 }

@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "model/ProfileTemplateList.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -59,7 +60,7 @@ QString NewProfileDialog::ChooseTemplate(QWidget* parent)
 {
     NewProfileDialog dialog(parent);
     if (!dialog.HasTemplates()) {
-        CurrentPrompt().Show(text::Message(296), kPromptOk | kPromptError, 296);
+        CurrentPrompt().Show(text::Message(kMsgNoTemplates), kPromptOk | kPromptError, kMsgNoTemplates);
         return QString();
     }
     return dialog.exec() == QDialog::Accepted ? dialog.TemplatePath() : QString();

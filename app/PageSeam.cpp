@@ -21,9 +21,9 @@ void SetPageFactory(IPageFactory* factory)
     g_factory = factory;
 }
 
-EditCommandFlags& SharedEditCommandFlags()
+pages::EditCommandFlags& SharedEditCommandFlags()
 {
-    static EditCommandFlags flags;
+    static pages::EditCommandFlags flags;
     return flags;
 }
 

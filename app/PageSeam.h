@@ -1,12 +1,16 @@
 #pragma once
 
+#include "pages/PageSite.h"
+
 #include <cstdint>
 
-class QObject;
 class QWidget;
 
 namespace trelk {
 class ProfileDocument;
+}
+namespace trelk::pages {
+class CBaseView;
 }
 
 namespace trelk::app {
@@ -15,6 +19,9 @@ namespace trelk::app {
 // the left and the page of the selected tree item on the right. The profile window owns the
 // splitters and the help pane; a page factory makes the views. Until the page framework
 // installs its factory, placeholders are shown.
+
+// The views get the profile window as their pages::IPageSite: a page of the page framework
+// runs OnInitialUpdate(host) with it.
 
 // Item data of a tree item and the argument of SwitchPage: the low 16 bits are the page kind
 // (0 Radio Information ... 9 Customized DPL), the high 16 bits the channel position.
@@ -28,33 +35,19 @@ constexpr int kRadioInfoPage = 0;
 // Commands the main window routes to the views of the active profile window.
 enum class EditCommand { Add, Delete, Rename };
 
-// What the profile window offers its views (the page switcher of its document). Every call
-// acts on this profile window.
-class IPageHost {
+// What the profile window offers its views: everything a page or the tree reaches outside
+// itself (pages::IPageSite: the profile, the edit session, the prompt, the settings, the help
+// pane, the page switch, the Edit command flags) and, for the Qt views, the document, the view
+// shown and the panes. Every call acts on this profile window.
+class IPageHost : public pages::IPageSite {
 public:
-    virtual ~IPageHost() = default;
     virtual ProfileDocument& Document() = 0;
-    // Shows the page of a tree item; false for a page kind outside 0 to 9.
-    virtual bool SwitchPage(std::uint32_t itemData) = 0;
-    // The page shown (null while there is none).
+    // The Qt view of the page shown (null while there is none).
     virtual class IPageView* GetCurrentPage() = 0;
-    // ValidatePage of the page shown; true when there is none.
-    virtual bool ValidateCurrentPage() = 0;
-    // The document update broadcast: every view of this window but the sender gets
-    // OnDocumentUpdate(sender, hint). Hint: low byte the operation (1 add, 3 rename), second
-    // byte the page kind, high 16 bits the channel position.
-    virtual void NotifyPageUpdate(QObject* sender, std::uint32_t hint) = 0;
     // Builds the tree and the Radio Information page anew (after the profile was replaced).
     virtual void RebuildPanes() = 0;
-    // The channel position of the last page switch.
-    virtual int GetChannelIndex() const = 0;
     // Makes the page pane the active one (a page taking the focus back after refused input).
     virtual void ActivatePagePane() = 0;
-    // Shows a help topic in the help pane when it is shown (a qthelp:// or file URL, or
-    // "about:blank").
-    virtual void ShowHelpTopic(const char* url) = 0;
-    // The document was changed by a view.
-    virtual void SetModified() = 0;
 };
 
 // A view of the profile window: the tree or a page.
@@ -64,8 +57,11 @@ public:
     virtual QWidget* Widget() = 0;
     // Called once after the view was placed in its pane.
     virtual void InitialUpdate() {}
-    // The document update broadcast of IPageHost::NotifyPageUpdate.
-    virtual void OnDocumentUpdate(QObject* /*sender*/, std::uint32_t /*hint*/) {}
+    // The document update broadcast of IPageSite::NotifyPageUpdate (sender: the view that
+    // sent it, as it passed itself).
+    virtual void OnDocumentUpdate(const void* /*sender*/, std::uint32_t /*hint*/) {}
+    // IPageSite::RefreshChannelIcons reaches the tree here.
+    virtual void RefreshChannelIcons() {}
     // Add, Delete, Rename from the Edit menu, the toolbar or the accelerators; true when the
     // view handled it.
     virtual bool OnEditCommand(EditCommand /*command*/) { return false; }
@@ -75,6 +71,8 @@ public:
 class IPageView : public IPaneView {
 public:
     virtual int PageKind() const = 0;
+    // The toolkit-free page behind the view, when there is one (focus requests reach it).
+    virtual pages::CBaseView* Page() { return nullptr; }
     // Takes the values of the page's fields; false (after telling the user why) when one is
     // not acceptable.
     virtual bool ValidatePage() { return true; }
@@ -98,12 +96,7 @@ void SetPageFactory(IPageFactory* factory);
 
 // The enabling of Add, Delete and Rename, computed by the tree for its selected item and
 // cleared by the pages and the help pane; read by the Edit menu, the toolbar and the tree's
-// context menu. UI thread only.
-struct EditCommandFlags {
-    bool add = false;
-    bool remove = false;
-    bool rename = false;
-};
-EditCommandFlags& SharedEditCommandFlags();
+// context menu. One set for the process. UI thread only.
+pages::EditCommandFlags& SharedEditCommandFlags();
 
 } // namespace trelk::app

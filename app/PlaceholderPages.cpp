@@ -1,6 +1,6 @@
 #include "app/PlaceholderPages.h"
 
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 
 #include <QLabel>
 #include <QTreeWidget>

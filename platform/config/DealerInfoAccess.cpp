@@ -1,6 +1,7 @@
 #include "platform/config/DealerInfoAccess.h"
 
 #include "platform/config/ConfigStore.h"
+#include "platform/text/MessageIds.h"
 
 #include <optional>
 
@@ -22,12 +23,12 @@ DealerInfoLoad LoadDealerInfoForDialog(const std::string& language)
     DealerInfoLoad result;
     const std::string key = LanguageKey(language);
     if (key.empty()) {
-        result.messageId = 264;
+        result.messageId = kMsgNoLanguage;
         return result;
     }
     ConfigStore& store = CurrentConfig();
     if (!store.CheckHive(HiveKind::User, nullptr) || !store.KeyExists(HiveKind::User, key)) {
-        result.messageId = 373;
+        result.messageId = kMsgRegistryOpenFailed;
         return result;
     }
     // Read in the stored order: left, right, middle. The first value too long for the dialog
@@ -43,7 +44,7 @@ DealerInfoLoad LoadDealerInfoForDialog(const std::string& language)
         for (std::size_t i = 0; i < strings->size(); ++i)
             text += (i ? "\r\n" : "") + (*strings)[i];
         if (Utf16ByteSize(text) > kDealerReadLimitBytes) {
-            result.messageId = 375;
+            result.messageId = kMsgDealerInfoTooLong;
             return false;
         }
         // The text ends at its first zero character.
@@ -54,7 +55,7 @@ DealerInfoLoad LoadDealerInfoForDialog(const std::string& language)
         !read(kDealerInfoMiddleValue, result.info.middle))
         return result;
     if (missing)
-        result.messageId = 263;
+        result.messageId = kMsgDealerInfoLoadFailed;
     return result;
 }
 
@@ -62,10 +63,10 @@ int StoreDealerInfoFromDialog(const std::string& language, const DealerInfo& inf
 {
     const std::string key = LanguageKey(language);
     if (key.empty())
-        return 264;
+        return kMsgNoLanguage;
     ConfigStore& store = CurrentConfig();
     if (!store.CreateUserKey(key))
-        return 373;
+        return kMsgRegistryOpenFailed;
     std::vector<std::pair<std::string, Value>> values;
     for (const auto& [name, text] : {std::pair{kDealerInfoLeftValue, &info.left},
                                      std::pair{kDealerInfoRightValue, &info.right},
@@ -75,7 +76,7 @@ int StoreDealerInfoFromDialog(const std::string& language, const DealerInfo& inf
         value.strings = {*text};
         values.emplace_back(name, value);
     }
-    return store.SetUserValues(key, values) ? 0 : 374;
+    return store.SetUserValues(key, values) ? 0 : kMsgRegistryWriteFailed;
 }
 
 } // namespace trelk::config

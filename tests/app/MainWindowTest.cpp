@@ -10,7 +10,7 @@
 #include "app/NewProfileDialog.h"
 #include "app/PageSeam.h"
 #include "app/PlaceholderPages.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 #include "model/ProductSettings.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(!child->IsHelpPaneShown());
         QVERIFY(!m_frame->HelpPaneFlag());
         QCOMPARE(child->CurrentPageKind(), 6);
-        QCOMPARE(child->GetChannelIndex(), 3);
+        QCOMPARE(child->ChannelIndex(), 3);
         m_frame->Trigger(kCmdHelpPane);
         QVERIFY(child->IsHelpPaneShown());
         QApplication::processEvents();
