@@ -4,6 +4,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/text/MessageIds.h"
+#include "platform/ipc/RuntimeDirectory.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -111,6 +112,33 @@ void CliTransferUi::EndProgressLine()
     }
 }
 
+void CliTransferUi::WaitingForOtherTransfer()
+{
+    m_waiting = true;
+    if (m_waitShown)
+        return;
+    m_waitShown = true;
+    EndProgressLine();
+    m_context.err << "trelkctl: " << text::Message(ReadWriteSession::kWaitingStatusId) << "\n";
+    m_context.err.flush();
+}
+
+std::optional<TransferMessage> CliTransferUi::NextMessage(QueueTransferSink& queue)
+{
+    for (;;) {
+        std::optional<TransferMessage> message = queue.Wait(kSilenceLimitMs);
+        if (message) {
+            m_waiting = message->wParam == kTransferWaiting;
+            return message;
+        }
+        if (!m_waiting) {
+            EndProgressLine();
+            m_context.err << "trelkctl: the radio link stopped answering\n";
+            return std::nullopt;
+        }
+    }
+}
+
 bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
 {
     // The queue outlives the dialog: the worker still posts while it resets the radio.
@@ -120,12 +148,11 @@ bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
     session.Start(m_dialogQueue);
     ShowProgress(session.StatusId(), 0);
     for (;;) {
-        std::optional<TransferMessage> message = m_dialogQueue.Wait(kSilenceLimitMs);
-        if (!message) {
-            EndProgressLine();
-            m_context.err << "trelkctl: the radio link stopped answering\n";
+        std::optional<TransferMessage> message = NextMessage(m_dialogQueue);
+        if (!message)
             return false;
-        }
+        if (message->wParam == kTransferWaiting)
+            WaitingForOtherTransfer();
         if (message->wParam == kTransferFailed || message->wParam == kTransferStatus)
             EndProgressLine();
         const ReadWriteSession::Next next = session.OnMessage(message->wParam, message->lParam);
@@ -154,15 +181,12 @@ bool CliTransferUi::CreateDocumentFromImage(VirtualCP& image)
 bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 {
     while (orchestrator.LastOutcome() == TransferOrchestrator::Outcome::Running) {
-        std::optional<TransferMessage> message = m_mainQueue.Wait(kSilenceLimitMs);
-        if (!message) {
-            EndProgressLine();
-            m_context.err << "trelkctl: the radio link stopped answering\n";
+        std::optional<TransferMessage> message = NextMessage(m_mainQueue);
+        if (!message)
             return false;
-        }
         if (message->wParam == kTransferProgress)
             ShowProgress(kMsgTransferring, static_cast<int>(message->lParam));
-        else
+        else if (message->wParam != kTransferWaiting)
             EndProgressLine();
         orchestrator.OnTransferMessage(message->wParam, message->lParam);
     }
@@ -172,9 +196,14 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 
 int CliTransferUi::RequireOneCable(const char* commandName)
 {
+    const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
+    if (!runtime.problem.empty())
+        return Fail(m_context, commandName,
+                    text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
     int count = 0;
     {
-        ipc::NamedMutexLock lock = ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire();
+        ipc::NamedMutexLock lock =
+            ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire([this] { WaitingForOtherTransfer(); });
         TransferAgent agent;
         count = agent.CountCables();
     }

@@ -38,6 +38,8 @@ public:
     virtual void RefreshPages(ProfileDocument& /*document*/) {}
     // The transfer started or ended: the radio commands change their enabled state.
     virtual void TransferStateChanged(bool /*running*/) {}
+    // Another transfer holds the radio link; this one waits until it ends.
+    virtual void WaitingForOtherTransfer() {}
 };
 
 } // namespace trelk

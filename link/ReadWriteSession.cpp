@@ -1,5 +1,6 @@
 #include "link/ReadWriteSession.h"
 
+#include "link/TransferFailure.h"
 #include "link/TransferHost.h"
 #include "link/TransferWorkers.h"
 #include "platform/base/Prompt.h"
@@ -10,6 +11,15 @@ namespace trelk {
 
 std::string TransferFailureText(std::intptr_t lParam, int& messageId)
 {
+    TransferFailure failure;
+    if (TransferFailure::Decode(lParam, failure)) {
+        if (failure.refused) {
+            messageId = failure.partial ? 802 : 801;
+            return text::FormatMessage(messageId, static_cast<unsigned>(failure.address));
+        }
+        messageId = 800;
+        return text::Message(800);
+    }
     if (lParam == -1) {
         messageId = kMsgCommunicationError;
         return text::Message(kMsgCommunicationError);
@@ -100,6 +110,12 @@ ReadWriteSession::Next ReadWriteSession::Handle(std::uintptr_t wParam, std::intp
     case kTransferProgress:
         if (m_running)
             m_progress = static_cast<int>(lParam);
+        if (m_statusId == kWaitingStatusId)
+            m_statusId = m_mode == Mode::Read ? 301 : 300;
+        return Next::Wait;
+    case kTransferWaiting:
+        if (m_running)
+            m_statusId = kWaitingStatusId;
         return Next::Wait;
     case kTransferFinished:
         // The read or write job and the reset after it both finish; the transfer counts as

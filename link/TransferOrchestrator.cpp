@@ -9,6 +9,7 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/ipc/AutoResetEvent.h"
+#include "platform/ipc/RuntimeDirectory.h"
 #include "platform/ipc/SharedWords.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
@@ -99,6 +100,14 @@ void TransferOrchestrator::SetEnteredPassword(const std::string& password)
 void TransferOrchestrator::StartTransfer(Operation operation, void (*worker)(ITransferHost&))
 {
     JoinWorker();
+    // The radio-link mutex lives in the runtime directory; where others can reach into it,
+    // two transfers could share one cable.
+    const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
+    if (!runtime.problem.empty()) {
+        m_pending = operation;
+        Refuse(804, text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+        return;
+    }
     m_transferFlag.store(true);
     WriteSharedWord(kTransferWord, 1);
     m_agent = std::make_unique<TransferAgent>(m_driver);
@@ -181,6 +190,9 @@ void TransferOrchestrator::OnTransferMessage(std::uintptr_t wParam, std::intptr_
     switch (wParam) {
     case kTransferProgress:
         m_lastProgress = static_cast<int>(lParam);
+        break;
+    case kTransferWaiting:
+        m_ui.WaitingForOtherTransfer();
         break;
     case kTransferFailed: {
         // One failure, one message: a failing step is often followed by a failing close.

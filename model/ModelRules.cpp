@@ -129,6 +129,11 @@ bool IsMURSFrequency(std::uint64_t hertz)
     return std::find(kMursFrequencies.begin(), kMursFrequencies.end(), hertz) != kMursFrequencies.end();
 }
 
+std::span<const std::uint64_t> TwoWattFrequencies()
+{
+    return k2WFrequencies;
+}
+
 bool Is2WFrequency(std::uint64_t hertz)
 {
     return std::find(k2WFrequencies.begin(), k2WFrequencies.end(), hertz) != k2WFrequencies.end();

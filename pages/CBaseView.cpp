@@ -145,11 +145,6 @@ void CBaseView::ApplyVisibility(const std::string& visibilityKey)
     const std::string model = root.GetChildByName("factory_setting").GetAttributeText("model");
     const std::string modelKind = IsDisplayModelCode(model) ? "Display" : "NonDisplay";
 
-    // Positions start again from the template, so that applying the settings twice gives the
-    // same page as applying them once.
-    for (const ControlTemplate& control : m_templates)
-        m_form.SetRect(control.id, control.rect);
-
     std::set<ControlId> listed;
     auto takeEntry = [&](const xml::Node& entry) {
         const std::optional<ControlId> id = ParseId(entry.GetAttribute("ID").value_or(""));
@@ -179,10 +174,21 @@ void CBaseView::ApplyVisibility(const std::string& visibilityKey)
         if (listed.count(id) == 0 || (m_form.Get(id).HasStyle(kRepeaterOnly) && !repeater))
             m_form.SetVisible(id, false);
     }
+    Recollapse();
+}
+
+void CBaseView::Recollapse()
+{
+    // Positions start again from the template, so that collapsing twice gives the same page
+    // as collapsing once.
+    for (const ControlTemplate& control : m_templates)
+        m_form.SetRect(control.id, control.rect);
     layout::HideInsideHiddenFrames(m_form, m_layout);
     layout::Collapse(m_form, m_layout);
     Relayout();
 }
+
+void CBaseView::OnDocumentUpdate(const void* /*sender*/, std::uint32_t /*hint*/) {}
 
 void CBaseView::ShowContextHelp(ControlId id)
 {
