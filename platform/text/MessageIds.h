@@ -66,6 +66,14 @@ inline constexpr int kMsgUseRadioEdition = 504;
 inline constexpr int kMsgFactoryResetQuestion = 508;
 inline constexpr int kMsgRadioCodeplugOlder = 530;
 
+// Channel, RF frequency and scan list pages.
+inline constexpr int kMsgInvalidValue = 261;
+inline constexpr int kMsgTwoWattLimit = 457;
+inline constexpr int kMsgTwoWattPowerQuestion = 460;
+inline constexpr int kMsgOutOfRange = 510;
+inline constexpr int kMsgSameTxFrequency = 514;
+inline constexpr int kMsgPresetChannelQuestion = 534;
+
 // New messages: add their names below.
 // The page framework, the navigation tree and the Radio Information page.
 inline constexpr int kMsgSetControlColour = 142;
