@@ -363,6 +363,7 @@ const MessageEntry kEnglishMessages[] = {
     {541, "English"},
     {542, "French"},
     {543, "Spanish"},
+    {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule (70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control --reload' as root and plug the cable in again."},
     {61699, "Save changes to %s?"},
 };
 

@@ -140,6 +140,9 @@ int RunPendingTransfers(const timeval* tv, int* completed)
 
 extern "C" {
 
+// Lets a test program tell that the emulator is loaded (it finds this with dlsym).
+int trelk_ftdi_emulator_loaded() { return 1; }
+
 int LIBUSB_CALL libusb_init(libusb_context** context)
 {
     if (!RefreshBus())
