@@ -3,6 +3,7 @@
 
 #include "link/CablePort.h"
 #include "platform/cable/CableDriver.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <ostream>
@@ -45,7 +46,7 @@ int Run(CommandContext& context)
         context.out << "no devices attached\n";
     context.out << cables << " programming cable" << (cables == 1 ? "" : "s") << "\n";
     if (refused)
-        context.err << "trelkctl: cables: " << text::Message(1050) << "\n";
+        context.err << "trelkctl: cables: " << text::Message(kMsgCableNoPermission) << "\n";
     return kExitOk;
 }
 

@@ -163,7 +163,7 @@ void VirtualCP::UnpackLimit(std::span<const std::uint8_t, radiomem::kLimitBlockS
 
 void VirtualCP::ApplyRepeaterDisabledRule()
 {
-    if ((PowerClass() == 4 || PowerClass() == 5) && model[2] != 'D')
+    if (Model().IsFourOrFiveWatt() && !Model().IsDisplay())
         repeaterDisabled = 0;
 }
 

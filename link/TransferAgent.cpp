@@ -3,6 +3,7 @@
 #include "codeplug/RadioInfo.h"
 #include "codeplug/RadioMemory.h"
 #include "codeplug/VirtualCP.h"
+#include "link/TransferFailure.h"
 
 #include <algorithm>
 #include <thread>
@@ -103,12 +104,21 @@ bool TransferAgent::OpenLink()
     return false;
 }
 
-bool TransferAgent::FailStep(int result)
+bool TransferAgent::FailStep(std::intptr_t result)
 {
     Post(kTransferFailed, result);
     if (!m_link->Close())
         Post(kTransferFailed, -1);
     return false;
+}
+
+bool TransferAgent::FailWrite(int result)
+{
+    TransferFailure failure;
+    failure.partial = m_link->MayHoldWrites();
+    failure.refused = m_link->RefusedAddress().has_value();
+    failure.address = m_link->RefusedAddress().value_or(0);
+    return FailStep(failure.partial || failure.refused ? failure.Encode() : result);
 }
 
 bool TransferAgent::CheckStatus()
@@ -270,70 +280,72 @@ bool TransferAgent::ReadJob(VirtualCP& image)
 bool TransferAgent::WriteJob(const VirtualCP& image)
 {
     std::lock_guard<std::mutex> jobLock(JobLock());
+    m_link->ClearWriteState();
     if (!OpenLink() || !CheckStatus())
         return false;
     // An image with more records than it holds cannot have come from the converters.
     if (image.channelCount > VirtualCP::kMaxChannels || image.frequencyCount > VirtualCP::kMaxFrequencies)
-        return FailStep(-1);
+        return FailWrite(-1);
 
     std::vector<std::uint8_t> work(kWriteWorkBlockSize, 0);
     int result = m_link->ReadMemory(radiomem::kSettingBlockAddress,
                                     static_cast<int>(radiomem::kSettingBlockWriteSizePlain), work.data());
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(10);
 
     const std::size_t length = image.PackSettingBlock(work);
     std::vector<std::uint8_t> responses;
     result = m_link->WriteMemory(work.data(), static_cast<int>(length), radiomem::kSettingBlockAddress, responses);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     result = m_link->Control(kControlGroup, 0x03, 0x00);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(20);
 
-    const std::uint8_t powerClass = image.PowerClass();
-    const bool fixFirmware = (powerClass == 4 || powerClass == 5) && image.model[2] != 'D'
-        && image.firmwarePhase == 'R' && image.firmwareVersion == '1' && image.firmwareRevision == '6';
+    const ModelCode model = image.Model();
+    const int powerClass = model.PowerClass();
+    const bool fixFirmware = model.IsFourOrFiveWatt() && !model.IsDisplay() && image.firmwarePhase == 'R' &&
+                             image.firmwareVersion == '1' && image.firmwareRevision == '6';
     if (fixFirmware) {
         std::uint8_t limitByte = 0;
         result = m_link->ReadMemory(radiomem::kLimitRepeaterByteAddress, 1, &limitByte);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         limitByte = static_cast<std::uint8_t>(limitByte & ~radiomem::kLimitRepeaterDisabledBit);
         result = m_link->WriteMemory(&limitByte, 1, radiomem::kLimitRepeaterByteAddress, responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         result = m_link->Control(kControlGroup, 0x04, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         const std::array<std::uint8_t, radiomem::kFirmwareFixWordSize> zeros{};
         result = m_link->WriteMemory(zeros.data(), static_cast<int>(zeros.size()), radiomem::kFirmwareFixWordAddress,
                                      responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
 
         const std::array<std::uint8_t, 196>* variant = nullptr;
-        if (image.model[1] == 'V' && powerClass == 5)
+        if (model.Band() == 'V' && powerClass == 5)
             variant = &kFirmwareFixTableV;
-        else if (image.model[1] != 'V' && powerClass == 4)
+        else if (model.Band() != 'V' && powerClass == 4)
             variant = &kFirmwareFixTableN;
         if (variant) {
             std::array<std::uint8_t, radiomem::kFirmwareFixTableSize> held{};
             result = m_link->ReadMemory(radiomem::kFirmwareFixTableAddress, static_cast<int>(held.size()), held.data());
             if (result < 0)
-                return FailStep(result);
+                return FailWrite(result);
             if (held != *variant) {
                 result = m_link->WriteMemory(variant->data(), static_cast<int>(variant->size()),
                                              radiomem::kFirmwareFixTableAddress, responses);
                 if (result < 0)
-                    return FailStep(result);
+                    return FailWrite(result);
             }
         }
         result = m_link->Control(kControlGroup, 0x00, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
     }
     PostProgress(30);
 
@@ -345,7 +357,7 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
         VirtualCP::PackFrequency(frequency, record);
         result = m_link->WriteFrequency(static_cast<std::uint8_t>(i), record);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         if (frequency.compander == kCompanderMode3)
             compander3 = true;
         if (i == count / 4)
@@ -360,23 +372,23 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
     std::uint8_t marker = 0;
     result = m_link->ReadMemory(radiomem::kCompanderMarkerAddress, 1, &marker);
     if (result <= 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(80);
 
     if (marker == kCompanderMarkerOff && compander3) {
         const std::uint8_t on = kCompanderMarkerOn;
         result = m_link->WriteMemory(&on, 1, radiomem::kCompanderMarkerAddress, responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         result = m_link->Control(kControlGroup, 0x00, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
     }
     PostProgress(90);
 
     result = m_link->SetFrequencyCount(image.frequencyCount, image.programmingMode);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(100);
 
     return Finish();

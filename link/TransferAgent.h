@@ -67,7 +67,10 @@ private:
     void PostProgress(int percentage);
     void Post(std::uintptr_t wParam, std::intptr_t lParam);
     // Posts (3, result), closes the cable (a failing close adds (3, -1)); gives false.
-    bool FailStep(int result);
+    bool FailStep(std::intptr_t result);
+    // FailStep for the write job: a failure after the radio may have stored part of the
+    // profile, or a refused write, is posted as such (TransferFailure).
+    bool FailWrite(int result);
     // Status request; gives false after posting the failure or the radio's status.
     bool CheckStatus();
     bool Finish();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ bool IsNarrowbandMarketModelCode(std::string_view model); // ends in "00", "04" 
 // Frequency lists, compared on the exact value in hertz.
 bool IsMURSFrequency(std::uint64_t hertz);
 bool Is2WFrequency(std::uint64_t hertz);
+// The frequencies on which a 4 W radio may transmit with at most 2 W, in their fixed order.
+std::span<const std::uint64_t> TwoWattFrequencies();
 
 // True for phase "D" whatever the version, otherwise when version <= maxSupported.
 bool IsCodeplugVersionSupported(std::string_view phase, int version, int maxSupported);

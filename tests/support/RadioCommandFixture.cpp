@@ -65,7 +65,7 @@ pid_t Spawn(const std::vector<std::string>& args, const Environment& env, const 
 }
 
 // The exit status, or -1 after killing a process that overran the deadline.
-int Wait(pid_t pid, std::chrono::seconds limit)
+int Wait(pid_t pid, std::chrono::seconds limit, int* signal = nullptr)
 {
     if (pid <= 0)
         return -1;
@@ -73,8 +73,11 @@ int Wait(pid_t pid, std::chrono::seconds limit)
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
+        if (done == pid) {
+            if (signal && WIFSIGNALED(status))
+                *signal = WTERMSIG(status);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
         if (done < 0)
             return -1;
         if (Clock::now() > deadline) {
@@ -179,20 +182,42 @@ void RadioCommand::StopRadio(pid_t pid)
 
 Result RadioCommand::Trelk(const std::vector<std::string>& args, const Environment& env, int deadlineSeconds)
 {
+    const auto start = Clock::now();
+    const pid_t pid = StartTrelk(args, env);
+    Result run = FinishTrelk(pid, deadlineSeconds);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
+pid_t RadioCommand::StartTrelk(const std::vector<std::string>& args, const Environment& env, const std::string& tag)
+{
     std::vector<std::string> argv = {Trelkctl()};
     argv.insert(argv.end(), args.begin(), args.end());
     Environment all = m_cableEnvironment;
     all["XDG_RUNTIME_DIR"] = Path("run");
     for (const auto& [name, value] : env)
         all[name] = value;
-    const auto start = Clock::now();
-    const pid_t pid = Spawn(argv, all, Path("trelkctl.err"), Path("trelkctl.out"));
+    return Spawn(argv, all, Path(tag + ".err"), Path(tag + ".out"));
+}
+
+Result RadioCommand::FinishTrelk(pid_t pid, int deadlineSeconds, const std::string& tag)
+{
     Result run;
-    run.code = Wait(pid, std::chrono::seconds(deadlineSeconds));
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.out = ReadAll(Path("trelkctl.out"));
-    run.err = ReadAll(Path("trelkctl.err"));
+    run.code = Wait(pid, std::chrono::seconds(deadlineSeconds), &run.signal);
+    run.out = ReadAll(Path(tag + ".out"));
+    run.err = ReadAll(Path(tag + ".err"));
     return run;
+}
+
+bool RadioCommand::WaitForText(const std::string& path, const std::string& text, int deadlineSeconds)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(deadlineSeconds);
+    while (Clock::now() < deadline) {
+        if (ReadAll(path).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 } // namespace trelk

@@ -20,7 +20,8 @@ namespace trelk {
 using Environment = std::map<std::string, std::string>;
 
 struct Result {
-    int code = -1; // exit status; -1 when killed at the deadline
+    int code = -1; // exit status; -1 when killed at the deadline or ended by a signal
+    int signal = 0; // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;
     double seconds = 0;
@@ -55,6 +56,15 @@ protected:
     // Runs trelkctl with the test's cables (m_cableEnvironment) and runtime directory plus
     // `env`, stdin from /dev/null.
     Result Trelk(const std::vector<std::string>& args, const Environment& env = {}, int deadlineSeconds = 60);
+
+    // Trelk in two halves, for a test that acts while trelkctl runs. `tag` keeps the output
+    // files of processes that run at once apart.
+    pid_t StartTrelk(const std::vector<std::string>& args, const Environment& env = {},
+                     const std::string& tag = "trelkctl");
+    Result FinishTrelk(pid_t pid, int deadlineSeconds = 60, const std::string& tag = "trelkctl");
+
+    // Waits until the file at path holds `text`; false at the deadline.
+    bool WaitForText(const std::string& path, const std::string& text, int deadlineSeconds = 20);
 
     std::string m_dir;
     // How trelkctl reaches the cables: TRELK_CABLE=sim:<test directory>/cables unless a test
