@@ -239,7 +239,8 @@ int EmulatedChip::ReleaseInterface(int interface, bool autoDetach)
         return LIBUSB_ERROR_NOT_FOUND;
     m_claimed = false;
     DisconnectRadio();
-    m_log.Record(m_index, "released");
+    m_log.Record(m_index, "released after " + std::to_string(m_bytesOut) + " bytes out, " +
+                              std::to_string(m_bytesIn) + " bytes in");
     if (autoDetach && m_settings.faults.kernelDriver)
         m_kernelDriver = true; // libusb binds the kernel's driver again
     return 0;
@@ -479,6 +480,7 @@ int EmulatedChip::BulkIn(unsigned char* data, int length, int* transferred, unsi
             std::copy_n(m_received.begin(), count, packet + kStatusBytes);
             m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(count));
             *transferred += kStatusBytes + static_cast<int>(count);
+            m_bytesIn += count;
             m_lastPacket = now;
             if (!full || *transferred == length)
                 return 0;

@@ -106,7 +106,8 @@ private:
     Clock::time_point m_lastPacket{};
     std::uint64_t m_inTransfers = 0;
     std::uint64_t m_outTransfers = 0;
-    std::uint64_t m_bytesOut = 0;
+    std::uint64_t m_bytesOut = 0; // serial bytes the host sent
+    std::uint64_t m_bytesIn = 0;  // serial bytes the host received
 };
 
 } // namespace trelk::ftdiemu
