@@ -2,6 +2,7 @@
 
 #include "link/TransferAgent.h"
 #include "platform/base/Prompt.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/text/MessageIds.h"
 #include "platform/ipc/RuntimeDirectory.h"
@@ -209,6 +210,8 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     }
     if (count == 1)
         return kExitOk;
+    if (count == 0 && cable::AnyDeviceRefusesAccess(*cable::DefaultCableDriver()))
+        return Fail(m_context, commandName, text::Message(kMsgCableNoPermission));
     if (count == 0)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
     CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,

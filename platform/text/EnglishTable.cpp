@@ -370,6 +370,7 @@ const MessageEntry kEnglishMessages[] = {
     {804, "Radio transfers are refused: the runtime directory %s %s."},
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
+    {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule (70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control --reload' as root and plug the cable in again."},
     {61699, "Save changes to %s?"},
 };
 

@@ -55,6 +55,7 @@ inline constexpr int kMsgEnterPassword = 379;
 inline constexpr int kMsgRadioMemoryCorrupted = 390;
 inline constexpr int kMsgProfileIncompatible = 396;
 inline constexpr int kMsgSeveralCables = 397;
+inline constexpr int kMsgCableNoPermission = 1050;
 inline constexpr int kMsgRadioCodeplugTooNew = 402;
 inline constexpr int kMsgRadioRegionUnsupported = 403;
 inline constexpr int kMsgWarning = 409;
