@@ -20,14 +20,27 @@ namespace {
 // A transfer job ends within its own time-outs; silence this long means the worker is stuck.
 constexpr int kSilenceLimitMs = 60000;
 
-std::string ReadFirstLine(const std::string& path, bool& ok)
+// The first line of a password file, read no further than kMaxPasswordLine bytes: a file
+// such as /dev/zero must not fill the memory. Empty with the reason in why when the file
+// cannot be read or its first line is longer.
+constexpr std::size_t kMaxPasswordLine = 256;
+
+std::string ReadPasswordLine(const std::string& path, std::string& why)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = OpenFailureReason(path);
+        return {};
+    }
     std::string line;
-    ok = static_cast<bool>(in);
-    if (ok)
-        std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+    char c = 0;
+    while (line.size() <= kMaxPasswordLine && in.get(c) && c != '\n')
+        line += c;
+    if (line.size() > kMaxPasswordLine) {
+        why = "its first line is longer than " + std::to_string(kMaxPasswordLine) + " bytes";
+        return {};
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return line;
 }
@@ -68,18 +81,24 @@ bool CliTransferUi::AskPassword(std::string& typed)
     EndProgressLine();
     ++m_passwordTries;
     if (!m_passwordFile.empty()) {
-        // A file gives one answer; a wrong one is not asked again.
-        if (m_passwordTries > 1)
+        // A file gives one answer; a wrong one is not asked again, and fails the command.
+        if (m_passwordTries > 1) {
+            m_passwordFailed = true;
             return false;
-        bool ok = false;
-        typed = ReadFirstLine(m_passwordFile, ok);
-        if (!ok)
-            m_context.err << "trelkctl: cannot read the password file " << m_passwordFile << "\n";
-        return ok;
+        }
+        std::string why;
+        typed = ReadPasswordLine(m_passwordFile, why);
+        if (!why.empty()) {
+            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why << "\n";
+            m_passwordFailed = true;
+        }
+        return why.empty();
     }
     if (const char* fromEnvironment = std::getenv("TRELK_PASSWORD")) {
-        if (m_passwordTries > 1)
+        if (m_passwordTries > 1) {
+            m_passwordFailed = true;
             return false;
+        }
         typed = fromEnvironment;
         return true;
     }
@@ -221,13 +240,15 @@ CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)
 {
 }
 
-int TransferExitCode(TransferOrchestrator::Outcome outcome)
+int CliTransfer::ExitCode() const
 {
-    switch (outcome) {
+    switch (orchestrator.LastOutcome()) {
     case TransferOrchestrator::Outcome::Succeeded:
         return kExitOk;
     case TransferOrchestrator::Outcome::Cancelled:
-        return kExitCancelled;
+        // A password given that turned out wrong (or unreadable) is a failure; only a
+        // password not given at all or a question answered No cancels.
+        return ui.PasswordFailed() ? kExitFailure : kExitCancelled;
     default:
         return kExitFailure;
     }

@@ -4,6 +4,7 @@
 #include "platform/text/TextFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,17 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
     }
 }
 
+std::string OptionForMessage(const std::string& arg)
+{
+    std::string lower = arg;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("password") == std::string::npos)
+        return arg;
+    // A password typed into the command line is never repeated, not even in an error.
+    const size_t equals = arg.find('=');
+    return equals == std::string::npos ? arg : arg.substr(0, equals) + "=...";
+}
+
 std::string ParsedArgs::Value(std::initializer_list<const char*> names) const
 {
     std::string value;
@@ -158,7 +170,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
         } else if (Among(name, flagOptions) && !inlineValue) {
             parsed.options.emplace_back(name, "");
         } else {
-            parsed.error = "unknown option " + arg;
+            parsed.error = "unknown option " + OptionForMessage(arg);
             return parsed;
         }
     }

@@ -60,6 +60,9 @@ std::string OpenFailureReason(const std::string& path);
 // opened or read, the reason is written as by Fail and nothing is returned (exit kExitFailure).
 std::optional<std::string> ReadInputText(CommandContext& context, const std::string& command,
                                          const std::string& path);
+// An option as an error message may show it: the value of an option whose name contains
+// "password" (--password=2468) is left out.
+std::string OptionForMessage(const std::string& arg);
 // Splits args into options and operands by a list of options that take a value. Unknown
 // options are an error (message filled). "-o X", "-oX" and "--output=X" forms are accepted.
 struct ParsedArgs {

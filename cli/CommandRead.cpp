@@ -71,7 +71,7 @@ int Run(CommandContext& context)
         return kExitOk;
     }
 
-    const int code = TransferExitCode(transfer.orchestrator.LastOutcome());
+    const int code = transfer.ExitCode();
     if (code != kExitOk)
         return code;
     std::unique_ptr<ProfileDocument> document = transfer.ui.TakeNewDocument();

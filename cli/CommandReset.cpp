@@ -41,7 +41,7 @@ int RunTransfer(CommandContext& context, const char* name, void (TransferOrchest
         return kExitFailure;
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitCancelled; // the question was answered No
-    return TransferExitCode(transfer.orchestrator.LastOutcome());
+    return transfer.ExitCode();
 }
 
 int RunReset(CommandContext& context)

@@ -56,7 +56,7 @@ int Run(CommandContext& context)
         return kExitFailure;
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitFailure; // refused before any transfer (the reason is shown)
-    return TransferExitCode(transfer.orchestrator.LastOutcome());
+    return transfer.ExitCode();
 }
 
 CommandRegistration registration({"write", "write a profile file to the connected radio", kUsage, &Run});

@@ -4,10 +4,13 @@
 #include "cli/StderrPrompt.h"
 
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 
@@ -41,7 +44,7 @@ void PrintGeneralUsage(std::ostream& out)
     }
 }
 
-int Dispatch(int argc, char** argv)
+int Dispatch(int argc, char** argv, std::string& commandName)
 {
     using namespace trelk::cli;
     bool yes = false;
@@ -56,7 +59,7 @@ int Dispatch(int argc, char** argv)
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             help = true;
         } else if (name.empty() && !optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            std::cerr << "trelkctl: unknown option " << arg << " (see trelkctl --help)\n";
+            std::cerr << "trelkctl: unknown option " << OptionForMessage(arg) << " (see trelkctl --help)\n";
             return kExitUsage;
         } else if (name.empty() && arg != "--") {
             name = arg;
@@ -75,6 +78,7 @@ int Dispatch(int argc, char** argv)
         PrintGeneralUsage(help ? std::cout : std::cerr);
         return help ? kExitOk : kExitUsage;
     }
+    commandName = name;
     const CommandInfo* command = FindCommand(name);
     if (!command) {
         std::cerr << "trelkctl: unknown command '" << name << "' (see trelkctl --help)\n";
@@ -95,16 +99,41 @@ int Dispatch(int argc, char** argv)
     return code;
 }
 
+// Everything written to stdout must have arrived: a full disk or a closed pipe makes the
+// command fail, never a silent success. The reason goes to stderr.
+int CheckStdout(int code, const std::string& commandName)
+{
+    std::cout.flush();
+    bool failed = !std::cout;
+    int error = failed ? EIO : 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        failed = true;
+        error = errno ? errno : EIO;
+    }
+    // A stdout that was never open (">&-") had nothing to lose when nothing went to it.
+    if (std::fclose(stdout) != 0 && !failed && errno != EBADF) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return code;
+    std::cerr << "trelkctl: " << (commandName.empty() ? "" : commandName + ": ")
+              << "cannot write the output: " << std::strerror(error) << "\n";
+    return trelk::cli::kExitFailure;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The 8-bit file form is in the user's locale charset; numbers keep the C locale.
     std::setlocale(LC_CTYPE, "");
+    // Ctrl+C or a kill during a save leaves no temporary file beside the profile.
+    trelk::text::RemoveTemporaryFilesOnSignals();
+    std::string commandName;
     try {
-        int code = Dispatch(argc, argv);
-        std::cout.flush();
-        return code;
+        int code = Dispatch(argc, argv, commandName);
+        return CheckStdout(code, commandName);
     } catch (const trelk::CZantTrelkException& e) {
         std::string text = trelk::text::Message(e.MessageId());
         std::cerr << "trelkctl: " << (text.empty() ? "error" : text) << e.Trail() << "\n";

@@ -421,8 +421,12 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     };
     const Case cases[] = {
         {"no password given", {}, {}, 4, false},
-        {"wrong file", {"--password-file", Path("wrong")}, {}, 4, true},
-        {"wrong variable", {}, {{"TRELK_PASSWORD", "1357"}}, 4, true},
+        // A password that was given and is wrong is a failure, not a question answered No.
+        {"wrong file", {"--password-file", Path("wrong")}, {}, 1, true},
+        {"wrong variable", {}, {{"TRELK_PASSWORD", "1357"}}, 1, true},
+        // Read no further than one line of 256 bytes.
+        {"endless file", {"--password-file", "/dev/zero"}, {}, 1, false},
+        {"missing file", {"--password-file", Path("none")}, {}, 1, false},
         {"right file", {"--password-file", Path("right")}, {}, 0, false},
         {"right variable", {}, {{"TRELK_PASSWORD", "2468"}}, 0, false},
     };
@@ -439,6 +443,15 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     }
     Result onCommandLine = Trelk({"read", "-o", Path("x.ky0"), "--password", "2468"});
     EXPECT_EQ(onCommandLine.code, 2) << onCommandLine.err;
+    // An option that looks like a password is refused without its value.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"}, {"--password=2468", "read"},
+          {"write", "--Password=2468", "x.ky0"}}) {
+        Result refused = Trelk(args);
+        EXPECT_EQ(refused.code, 2) << refused.err;
+        EXPECT_NE(refused.err.find("unknown option"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.err.find("2468"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(RadioCommand, RawTextIsTheConverterOutputBeforeParsing)
