@@ -231,6 +231,29 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
     }
 }
 
+TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
+{
+    std::ofstream(Path("file")) << "not a directory";
+    struct Case {
+        std::string home;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
+    if (::geteuid() != 0) { // permissions do not hold root back
+        ASSERT_EQ(::mkdir(Path("locked").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(Path("locked/trelk").c_str(), 0500), 0);
+        cases.push_back({Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        Outcome run = Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                            "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
+        EXPECT_EQ(run.code, 3) << run.err;
+        const std::string last = run.err.substr(run.err.rfind("trelkctl: validate: "));
+        EXPECT_NE(last.find("configuration directory " + c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << last;
+    }
+}
+
 TEST_F(Trelkctl, InfoNeedsAUsableInstallation)
 {
     // No install path: the settings cannot be found.
