@@ -178,7 +178,7 @@ bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
             ShowProgress(session.StatusId(), session.Progress());
         if (next == ReadWriteSession::Next::Confirm) {
             EndProgressLine();
-            m_context.err << "trelkctl: " << text::Message(session.StatusId()) << "\n";
+            Note(m_context, text::Message(session.StatusId()));
             m_confirmed = true;
             return true;
         }
@@ -214,6 +214,8 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 
 int CliTransferUi::RequireOneCable(const char* commandName)
 {
+    if (int choice = CheckCableChoice(m_context, commandName); choice != kExitOk)
+        return choice;
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty())
         return Fail(m_context, commandName,
@@ -231,6 +233,14 @@ int CliTransferUi::RequireOneCable(const char* commandName)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
     CurrentPrompt().Show(text::FormatMessage(397, count), kPromptOk | kPromptWarning, 397);
     return kExitFailure;
+}
+
+int CheckCableChoice(CommandContext& context, const char* commandName)
+{
+    const char* choice = std::getenv("TRELK_CABLE");
+    if (!choice || cable::CreateCableDriver(choice))
+        return kExitOk;
+    return Fail(context, commandName, text::FormatMessage(852, choice));
 }
 
 CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)

@@ -75,6 +75,10 @@ private:
     std::unique_ptr<ProfileDocument> m_newDocument;
 };
 
+// A TRELK_CABLE that names no cable driver is an error naming the accepted values (rather
+// than a silent fall-back to USB cables); kExitOk or kExitFailure.
+int CheckCableChoice(CommandContext& context, const char* commandName);
+
 // What every radio command of trelkctl sets up: the user interface above, the shared block
 // that pauses the cable polling of running desktop instances, and the orchestrator.
 struct CliTransfer {

@@ -33,7 +33,8 @@ int Run(CommandContext& context)
     if (output.empty())
         return Fail(context, "encode", "the output file is missing: -o OUT (see trelkctl encode --help)",
                     kExitUsage);
-    std::optional<std::string> text = ReadInputText(context, "encode", args.operands[0]);
+    // Text that is not XML would be saved as a profile no program can open.
+    std::optional<std::string> text = ReadMarkupText(context, "encode", args.operands[0]);
     if (!text)
         return kExitFailure;
     // A file that every reader would refuse as too big is not written in the first place.

@@ -41,6 +41,8 @@ int Run(CommandContext& context)
         return startup;
     if (!std::ifstream(path, std::ios::binary))
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
+    if (!ReadMarkupText(context, "write", path, "is not a profile"))
+        return kExitFailure;
     if (!CheckProfileCompatibility(path, CurrentPrompt()))
         return Fail(context, "write", path + " cannot be written by this installation");
 

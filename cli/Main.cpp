@@ -13,17 +13,22 @@
 #include <cstring>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
-const char* kGeneralUsage = R"(Usage: trelkctl [--yes] COMMAND [ARGS...]
+const char* kGeneralUsage = R"(Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]
        trelkctl help [COMMAND]
+       trelkctl --version
 
 Programs and inspects business two-way radios and their profiles from the command line.
 
-Global options:
-  -y, --yes    answer every question Yes (without it questions are answered No)
-  -h, --help   show this help, or with a command that command's help
+Global options (anywhere before "--"; short ones group with each other and with a
+command's flags, as in -yf):
+  -y, --yes      answer every question Yes (without it questions are answered No)
+  -q, --quiet    print errors and warnings only: no success lines, progress or notes
+  -h, --help     show this help, or with a command that command's help
+      --version  show the version of Trelk
 
 Exit codes: 0 done, 1 failed, 2 wrong command line, 3 installation or configuration not
 usable, 4 a question was answered No.
@@ -49,13 +54,26 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     using namespace trelk::cli;
     bool yes = false;
     bool help = false;
+    bool quiet = false;
     bool optionsEnded = false;
     std::string name;
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!optionsEnded && (arg == "--yes" || arg == "-y")) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string arg = words[i];
+        // "-yf": the global flags at its start are taken here, the rest goes on as "-f".
+        if (!optionsEnded && arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
+            std::string_view("yqh").find(arg[1]) != std::string_view::npos) {
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
+            arg = arg.substr(0, 2);
+        }
+        if (!optionsEnded && arg == "--version") {
+            std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
+            return kExitOk;
+        } else if (!optionsEnded && (arg == "--yes" || arg == "-y")) {
             yes = true;
+        } else if (!optionsEnded && (arg == "--quiet" || arg == "-q")) {
+            quiet = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             help = true;
         } else if (name.empty() && !optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "--") {
@@ -89,9 +107,9 @@ int Dispatch(int argc, char** argv, std::string& commandName)
         return kExitOk;
     }
 
-    StderrPrompt prompt(std::cerr, yes);
+    StderrPrompt prompt(std::cerr, yes, quiet);
     trelk::SetCurrentPrompt(&prompt);
-    CommandContext context{args, std::cin, std::cout, std::cerr, yes};
+    CommandContext context{args, std::cin, std::cout, std::cerr, yes, quiet};
     int code = command->run(context);
     trelk::SetCurrentPrompt(nullptr);
     if (code == kExitFailure && prompt.Declined())

@@ -368,6 +368,10 @@ const MessageEntry kEnglishMessages[] = {
     {802, "Error: The radio refused the write to address 0x%06X. The radio now holds part of the profile and must be written again before it is used."},
     {803, "Another transfer is using the radio link; waiting for it to end (Ctrl+C stops waiting)."},
     {804, "Radio transfers are refused: the runtime directory %s %s."},
+    {851, "cannot write %s: %s; nothing was read from the radio"},
+    {852, "TRELK_CABLE=%s names no cable driver; accepted values: ftdi (USB programming cables, the default) and sim:DIR (the simulated cables in DIR)"},
+    {853, "the radio was reset"},
+    {854, "the radio's factory settings were restored and the radio was reset"},
     {61699, "Save changes to %s?"},
 };
 

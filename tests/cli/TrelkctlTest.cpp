@@ -118,6 +118,18 @@ TEST_F(Trelkctl, PlainProfileWithAUtf8MarkIsAccepted)
     EXPECT_EQ(validate.code, 0) << validate.err << validate.out;
 }
 
+TEST_F(Trelkctl, WriteOfAFileThatIsNotAProfileSaysSo)
+{
+    std::ofstream(Path("garbage.ky0"), std::ios::binary) << "\x01\x02garbage\xFF";
+    Outcome run = Start("write " + Path("garbage.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
+    if (run.code == 3 && run.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(text::Message(511)), std::string::npos) << run.err;
+}
+
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
 {
     // Half the limit in ASCII gives a saved form two bytes above it.
@@ -198,6 +210,7 @@ TEST_F(Trelkctl, EncodeThenDecodeGivesTheTextBack)
 TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
 {
     ASSERT_TRUE(text::WriteFileAtomically(Path("f"), "<?xml?>"));
+    ASSERT_TRUE(text::WriteFileAtomically(Path("plain"), "<a/>"));
     const struct {
         std::string args;
         int code;
@@ -214,6 +227,9 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"encode " + Path("f"), 2, "encode: the output file is missing"},
         {"encode " + Path("f") + " -o", 2, "option -o needs a value"},
         {"encode " + Path("f") + " -o " + Path("no/such/dir/x"), 1, "encode: Cannot create a temporary file"},
+        // Plain text without the declaration is taken as scrambled: its decoded text is not XML.
+        {"decode " + Path("plain"), 1, "decode: " + Path("plain") + " is not XML in any form"},
+        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1, "encode: " + Path("plain") + " is not XML"},
         {"info extra", 2, "info: no arguments expected"},
     };
     for (const auto& c : cases) {
@@ -224,6 +240,7 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
         }
     }
+    EXPECT_FALSE(std::filesystem::exists(Path("plain.ky0"))) << "nothing saved from text that is not XML";
     for (const char* help : {"--help", "help", "help decode", "decode --help", "encode -h", "info --help"}) {
         Outcome run = Start(help);
         EXPECT_EQ(run.code, 0) << help;
