@@ -369,6 +369,31 @@ TEST_F(RadioCommand, RuntimeDirectoryOthersCanReachRefusesTransfers)
     EXPECT_FALSE(std::filesystem::exists(Path("x.ky0")));
 }
 
+TEST_F(RadioCommand, SuccessLinesAreConsistentAndQuietLeavesOnlyErrors)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    Result reset = Trelk({"reset"});
+    EXPECT_EQ(reset.code, 0) << reset.err;
+    EXPECT_EQ(reset.err, "trelkctl: reset: " + text::Message(853) + "\n");
+    Result read = Trelk({"read", "-o", Path("read.ky0")});
+    ASSERT_EQ(read.code, 0) << read.err;
+    EXPECT_NE(read.err.find("saved to " + Path("read.ky0")), std::string::npos) << read.err;
+
+    // -q anywhere before "--", alone or grouped with a command's flag (-qf: quiet, force).
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--quiet", "reset"}, {"reset", "-q"}, {"read", "-o", Path("read.ky0"), "-qf"},
+          {"-q", "--yes", "write", Path("read.ky0")}}) {
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        Result quiet = Trelk(args);
+        EXPECT_EQ(quiet.code, 0) << quiet.err;
+        EXPECT_EQ(quiet.err, "");
+    }
+    // Errors still show.
+    Result failing = Trelk({"-q", "read", "-o", Path("read.ky0")});
+    EXPECT_EQ(failing.code, 1);
+    EXPECT_NE(failing.err.find("trelkctl: read: "), std::string::npos) << failing.err;
+}
+
 TEST_F(RadioCommand, TwoCablesAreRefused)
 {
     StartRadio(TemplateImage("KUD41904"), {}, "cable0");

@@ -130,6 +130,42 @@ TEST_F(Trelkctl, WriteOfAFileThatIsNotAProfileSaysSo)
     EXPECT_EQ(run.err.find(text::Message(511)), std::string::npos) << run.err;
 }
 
+TEST_F(Trelkctl, EveryProgramSaysTheOneVersion)
+{
+    const std::string region = ReadAll(TRELK_SOURCE_DIR "/data/lib/Region.stv");
+    const std::string marker = "<ProductVersion value=\"";
+    const size_t at = region.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string version = region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
+    EXPECT_EQ(version, TRELK_PROJECT_VERSION) << "the installed data and the build say one version";
+    for (const std::string program : {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
+        const std::string path = TRELK_BUILD_DIR "/" + program;
+        if (!std::filesystem::exists(path))
+            continue; // a build without that program
+        std::system((path + " --version >" + Path("version") + " 2>&1").c_str());
+        const std::string name = std::filesystem::path(program).filename().string();
+        EXPECT_EQ(ReadAll(Path("version")), name + " (Trelk) " + version + "\n") << program;
+    }
+}
+
+TEST_F(Trelkctl, RadioCommandsRefuseAnUnknownCableDriverAndAnOutputThatCannotBeWritten)
+{
+    for (const char* command : {"cables", "identify", "reset"}) {
+        Outcome run = Start(command, Installed() + " TRELK_CABLE=bogus");
+        EXPECT_EQ(run.code, 1) << command << run.err;
+        EXPECT_NE(run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
+                  std::string::npos)
+            << run.err;
+    }
+    // Checked before any radio is looked for: here none is attached at all.
+    Outcome read = Start("read -o " + Path("missing/dir/x.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
+    EXPECT_EQ(read.code, 1) << read.err;
+    EXPECT_EQ(read.err, "trelkctl: read: " +
+                            text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
+                                                ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
+                            "\n");
+}
+
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
 {
     // Half the limit in ASCII gives a saved form two bytes above it.
