@@ -363,6 +363,7 @@ const MessageEntry kEnglishMessages[] = {
     {541, "English"},
     {542, "French"},
     {543, "Spanish"},
+    {1000, "The report could not be saved as %s."},
     {61699, "Save changes to %s?"},
 };
 
