@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QStandardPaths>
 
 namespace trelk::report {
@@ -90,7 +92,7 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
     if (m_input.handout && !CheckHandoutPictures())
         Show(reports::kMsgFilesMissing);
 
-    resize(900, 680);
+    resize(1000, 720);
     setMinimumSize(640, 320);
     PlaceControls();
     m_view->setFocus();
@@ -150,6 +152,14 @@ void CReportDlg::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (m_close)
         PlaceControls();
+}
+
+void CReportDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The report opens at its top, whatever the layout passes before did to the scroll bar.
+    m_view->moveCursor(QTextCursor::Start);
+    m_view->verticalScrollBar()->setValue(0);
 }
 
 void CReportDlg::PrintPreview()

@@ -1,5 +1,7 @@
 #include "app/report/CReportView.h"
 
+#include "app/report/RichTextHtml.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ void SetReportHtml(QTextDocument& document, const QString& html, const QString& 
     // Relative picture names resolve against the directory; the document loads local files
     // only, so a report can never reach the network.
     document.setBaseUrl(QUrl::fromLocalFile(QDir(pictureDirectory).absolutePath() + '/'));
-    document.setHtml(html);
+    document.setHtml(RichTextHtml(html));
 }
 
 bool LoadReportDocument(QTextDocument& document, const QString& path)

@@ -5,6 +5,7 @@
 #include "app/report/CReportOptionDlg.h"
 #include "app/report/CReportView.h"
 #include "app/report/HeadlessReport.h"
+#include "app/report/RichTextHtml.h"
 
 #include "model/CRadioDataModel.h"
 #include "model/ProductSettings.h"
@@ -161,6 +162,9 @@ private slots:
         m_config = std::make_unique<ScopedConfig>(TRELK_DATA_DIR);
         m_scopedPrompt = std::make_unique<ScopedPrompt>(m_prompt);
         QVERIFY(RunStartupCore(CurrentProductSettings()).ok);
+        QVERIFY(config::SetDealerInfo("English", {"Harbour Radio & Sons\r\n12 Quay Street\r\nPortsmouth PO1 2AB",
+                                                  "Phone: 023 9200 0000\r\nFax: 023 9200 0001",
+                                                  "E-mail: sales@harbour-radio.example\r\nWeb: harbour-radio.example"}));
         m_path = qgetenv("PATH");
     }
 
@@ -177,6 +181,33 @@ private slots:
         qputenv("PATH", m_path);
         m_store.reset();
         fs::remove_all(m_dir.toStdString());
+    }
+
+    void richTextGetsTheWidthsAndBordersTheStyleSheetMeans_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        const QString style = "<style>table.std { width: 100%; border: 1px solid #808080; } td.Name { width: 40%; }"
+                              " td.Icon { width: 32px; } h2 { border-width: 2px; }</style>";
+        QTest::newRow("table class width") << style + "<table class=\"std\"><tr><td class=\"Name\">a</td></tr></table>"
+                                           << "<table class=\"std\" width=\"100%\"><tr><td class=\"Name\" width=\"40%\">";
+        QTest::newRow("own width kept") << style + "<table width=\"50%\" class=\"std\">"
+                                        << "<table width=\"50%\" class=\"std\">";
+        QTest::newRow("pixel cell width") << style + "<td class=\"Icon\" valign=\"top\">" << "<td class=\"Icon\" valign=\"top\" width=\"32\">";
+        QTest::newRow("border longhands")
+            << style << "border:1px solid #808080; border-width:1px; border-style:solid; border-color:#808080;";
+        QTest::newRow("picture percentage dropped") << "<img src=\"a.jpg\" alt=\"\" width=\"100%\">" << "<img src=\"a.jpg\" alt=\"\">";
+        QTest::newRow("picture pixels kept") << "<img src=\"a.jpg\" width=\"300\">" << "<img src=\"a.jpg\" width=\"300\">";
+        QTest::newRow("text untouched") << "<p>table.std { width: 100% } class=\"std\"</p>"
+                                        << "<p>table.std { width: 100% } class=\"std\"</p>";
+    }
+
+    void richTextGetsTheWidthsAndBordersTheStyleSheetMeans()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        const QString out = report::RichTextHtml(html);
+        QVERIFY2(out.contains(expected), qPrintable(out));
     }
 
     void handoutPicturesAreCheckedWhenTheWindowOpens()
@@ -338,7 +369,7 @@ private slots:
         QPushButton* preview = window.Button(CReportDlg::kPrintPreview);
         const QPoint offset = QPoint(window.width(), window.height()) - close->pos();
         const QPoint between = close->pos() - preview->pos();
-        for (QSize size : {QSize(1100, 820), QSize(700, 400), QSize(900, 680)}) {
+        for (QSize size : {QSize(1200, 860), QSize(700, 400), QSize(1000, 720)}) {
             window.resize(size);
             QCOMPARE(QPoint(window.width(), window.height()) - close->pos(), offset);
             QCOMPARE(close->pos() - preview->pos(), between);
@@ -470,6 +501,7 @@ private slots:
         QVERIFY(m_prompt.shown.empty());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.View()->verticalScrollBar()->value(), 0); // the report opens at its top
         const QString kind = handout ? "handout" : "detailed";
         const QString radio = input.displayModel ? "display" : "rotary";
         SaveScreenshot(window, "report-" + kind + "-" + radio);
