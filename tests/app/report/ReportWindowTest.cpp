@@ -413,6 +413,7 @@ private slots:
             {"--report", "--detailed", TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", "--pdf", pdf}, err);
         QCOMPARE(code, 0);
         QVERIFY2(ReadAll(pdf).startsWith("%PDF"), err.str().c_str());
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "2", pdf, QStringLiteral(TRELK_SCREENSHOT_DIR "/report-detailed-pdf")});
         const QString text = PdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext is not installed");
