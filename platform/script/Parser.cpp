@@ -140,6 +140,7 @@ private:
     StmtPtr ParseReDim();
     StmtPtr ParseErase();
     StmtPtr ParseAssignOrCall(bool viaCall, bool isSet);
+    static std::vector<const Expr*> SelfAppendPieces(const Expr& target, const Expr& value);
     void ParseInline(Block& out);
     bool AtBlockEnd() const;
 
@@ -945,14 +946,29 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
     ExprPtr target = ParseChain(!viaCall);
     if (IsOp("=") && !viaCall) {
         Next();
-        auto s = std::make_unique<AssignStmt>();
-        s->line = line;
         if (dynamic_cast<MeExpr*>(target.get()))
             Fail(kErrInvalidMe);
         if (auto* n = dynamic_cast<NameExpr*>(target.get()))
             n->isReturnTarget = true;
+        ExprPtr value = ParseExpr();
+        std::unique_ptr<AssignStmt> s;
+        if (auto pieces = SelfAppendPieces(*target, *value); !isSet && !pieces.empty()) {
+            auto append = std::make_unique<AppendStmt>();
+            append->literalsOnly = std::all_of(pieces.begin(), pieces.end(), [&](const Expr* p) {
+                auto* lit = dynamic_cast<const LiteralExpr*>(p);
+                if (!lit || lit->value.IsObject())
+                    return false;
+                append->literalText += ops::ToStr(ops::Concat(Variant(std::string()), lit->value));
+                return true;
+            });
+            append->pieces = std::move(pieces);
+            s = std::move(append);
+        } else {
+            s = std::make_unique<AssignStmt>();
+        }
+        s->line = line;
         s->target = std::move(target);
-        s->value = ParseExpr();
+        s->value = std::move(value);
         s->isSet = isSet;
         return s;
     }
@@ -1000,6 +1016,28 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
     s->line = line;
     s->call = std::move(target);
     return s;
+}
+
+// The right operands of `value` when it is `target & a & b ...` with `target` a plain name
+// (no arguments) on both sides; empty otherwise.
+std::vector<const Expr*> Parser::SelfAppendPieces(const Expr& target, const Expr& value)
+{
+    auto* name = dynamic_cast<const NameExpr*>(&target);
+    if (!name || name->hasArgs)
+        return {};
+    std::vector<const Expr*> pieces;
+    const Expr* e = &value;
+    while (auto* b = dynamic_cast<const BinaryExpr*>(e)) {
+        if (b->op != BinOp::Concat || pieces.size() == AppendStmt::kMaxPieces)
+            return {};
+        pieces.push_back(b->right.get());
+        e = b->left.get();
+    }
+    auto* first = dynamic_cast<const NameExpr*>(e);
+    if (pieces.empty() || !first || first->hasArgs || first->lower != name->lower)
+        return {};
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
 }
 
 // ---------------------------------------------------------------------------------------
