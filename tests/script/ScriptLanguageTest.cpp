@@ -26,8 +26,8 @@ TEST(ScriptLanguage, Lexing)
     RunTable({
         {"comments, Rem, continuation and colons",
          "x = 1 + _\n    2 : Print x ' a comment\nRem another\nPrint \"a\"\"b\"", "3\na\"b"},
-        {"hex and octal literals; four hex digits are an Integer",
-         "Print &HFF, &H10, &O17, &HFFFF, &HFFFF&, &H7FFFFFFF", "255 16 15 -1 65535 2147483647"},
+        {"hex and octal literals are 32-bit patterns",
+         "Print &HFF, &H10, &O17, &HFFFF, &HFFFF&, &H7FFFFFFF, &HFFFFFFFF", "255 16 15 65535 65535 2147483647 -1"},
         {"keywords and names ignore case", "DIM Counter: counter = 5: PRINT COUNTER", "5"},
         {"number literals", "Print 1.5E3, .5, 1E+20, 1e-5", "1500 0.5 1E+20 1E-05"},
         {"literal types", "Print TypeName(1), TypeName(32768), TypeName(3000000000), TypeName(1.0)",
