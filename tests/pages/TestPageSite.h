@@ -43,6 +43,7 @@ public:
     pages::EditCommandFlags& EditCommands() override { return editCommands; }
     void RefreshChannelIcons() override { ++iconRefreshes; }
     void PostFocusRequest(int message, int argument) override { focusRequests.push_back({message, argument}); }
+    pages::FrequencyPageMemory& FrequencyPosition() override { return frequencyPosition; }
 
     void DeliverFocusRequests()
     {
@@ -58,6 +59,7 @@ public:
     int iconRefreshes = 0;
     pages::CBaseView* page = nullptr;
     pages::EditCommandFlags editCommands;
+    pages::FrequencyPageMemory frequencyPosition;
     std::vector<std::pair<const void*, std::uint32_t>> updates;
     std::vector<std::uint32_t> switches;
     std::vector<std::pair<int, int>> focusRequests;
