@@ -95,5 +95,20 @@ inline constexpr int kMsgTreeCustomizedPL = 470;
 inline constexpr int kMsgTxFrequencyRange = 489;
 inline constexpr int kMsgRxFrequencyRange = 490;
 inline constexpr int kMsgTreeCustomizedDPL = 524;
+// The desktop program's windows and dialogs.
+inline constexpr int kMsgHelpNotConfigured = 146;
+inline constexpr int kMsgHelpFileInvalid = 147;
+inline constexpr int kMsgHelpFileMissing = 148;
+inline constexpr int kMsgDealerInfoLoadFailed = 263;
+inline constexpr int kMsgNoLanguage = 264;
+inline constexpr int kMsgNoTemplates = 296;
+inline constexpr int kMsgRestartForLanguage = 330;
+inline constexpr int kMsgCableConnected = 334;
+inline constexpr int kMsgCableNotConnected = 336;
+inline constexpr int kMsgRegistryOpenFailed = 373;
+inline constexpr int kMsgRegistryWriteFailed = 374;
+inline constexpr int kMsgDealerInfoTooLong = 375;
+inline constexpr int kMsgRecentFileGone = 901;
+inline constexpr int kMsgSaveChanges = 61699;
 
 } // namespace trelk
