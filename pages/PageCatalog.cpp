@@ -1,5 +1,7 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CChannelView.h"
+#include "pages/CChannelsView.h"
 #include "pages/CRadioInfoView.h"
 
 #include <array>
@@ -50,6 +52,10 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::ChannelsFolder:
+        return std::make_unique<CChannelsView>();
+    case PageKind::Channel:
+        return std::make_unique<CChannelView>();
     default:
         return std::make_unique<CPlaceholderView>(kind);
     }

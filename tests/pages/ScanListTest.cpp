@@ -1,7 +1,7 @@
 // The scan list records and moves over an installed template and the real rule script.
 #include "model/EditSession.h"
 #include "pages/ScanList.h"
-#include "tests/pages/InstalledProfile.h"
+#include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class ScanListTest : public InstalledProfileTest {
+class ScanListTest : public ChannelPageTest {
 protected:
     // 4 W display model: channels "CHAN 1" to "CHAN 8" in use, all in the scan list.
     void SetUp() override
     {
-        InstalledProfileTest::SetUp();
+        ChannelPageTest::SetUp();
         Open("KUD41904");
         for (int i = 0; i < 8; ++i)
             Channel(i).Element().SetAttribute("in_scanlist", i < 5 ? "0" : "1");
