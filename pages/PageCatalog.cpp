@@ -2,6 +2,7 @@
 
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
+#include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 
 #include <array>
@@ -52,6 +53,8 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::RfFrequency:
+        return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:
         return std::make_unique<CChannelsView>();
     case PageKind::Channel:
