@@ -4,6 +4,7 @@
 #include "pages/CChannelsView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
+#include "pages/CScanView.h"
 
 #include <array>
 
@@ -59,6 +60,8 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
         return std::make_unique<CChannelsView>();
     case PageKind::Channel:
         return std::make_unique<CChannelView>();
+    case PageKind::ScanList:
+        return std::make_unique<CScanView>();
     default:
         return std::make_unique<CPlaceholderView>(kind);
     }

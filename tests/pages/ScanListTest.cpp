@@ -37,13 +37,13 @@ TEST_F(ScanListTest, DisabledChannelsAreInNeitherListAndNeverMove)
     EXPECT_EQ(list.Members(), (Names{"CHAN 6", "CHAN 8"}));
     EXPECT_EQ(list.Records().size(), 8u) << "channels past numberChannels are not read";
 
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 3", "CHAN 4"}, true));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 3", "CHAN 4"}, true).Accepted());
     EXPECT_EQ(Stored(2), "0") << "disabled channel kept its flag";
     EXPECT_EQ(Stored(3), "1");
     EXPECT_EQ(list.Members(), (Names{"CHAN 4", "CHAN 6", "CHAN 8"}));
     EXPECT_EQ(changes, 1) << "only the channel that changed is written";
 
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 7", "CHAN 8"}, false));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 7", "CHAN 8"}, false).Accepted());
     EXPECT_EQ(Stored(6), "1");
     EXPECT_EQ(Stored(7), "0");
     EXPECT_EQ(list.Available(), (Names{"CHAN 1", "CHAN 2", "CHAN 5", "CHAN 8"}));
@@ -54,7 +54,7 @@ TEST_F(ScanListTest, ChannelsOfTheSameNameMoveTogether)
 {
     Channel(4).Element().SetAttribute("name", "CHAN 1");
     list.Read(Root());
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 1"}, true));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 1"}, true).Accepted());
     EXPECT_EQ(Stored(0), "1");
     EXPECT_EQ(Stored(4), "1");
     EXPECT_EQ(list.Available(), (Names{"CHAN 2", "CHAN 4"}));
