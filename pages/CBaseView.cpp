@@ -5,6 +5,7 @@
 #include "model/ProductSettings.h"
 #include "pages/FormLayout.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/NodeList.h"
 
@@ -15,9 +16,6 @@
 namespace trelk::pages {
 
 namespace {
-
-constexpr int kMsgSetViewSize = 144;
-constexpr int kMsgConvertCoordinate = 145;
 
 // A label's text without its mnemonic marks: "&Add" reads "Add", "&&" an ampersand.
 std::string WithoutMnemonic(const std::string& text)

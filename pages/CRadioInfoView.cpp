@@ -1,6 +1,7 @@
 #include "pages/CRadioInfoView.h"
 
 #include "model/ProductSettings.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cinttypes>
@@ -17,22 +18,22 @@ constexpr Rect Label(int row) { return {20, kRowTop + row * kRowStep, 200, 22}; 
 constexpr Rect Value(int row) { return {230, kRowTop + row * kRowStep, 210, 22}; }
 
 constexpr ControlTemplate kControls[] = {
-    {CRadioInfoView::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, 151},
-    {1001, ControlKind::Label, Label(0), kAlignRight, 152},
+    {CRadioInfoView::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, kMsgRadioInformation},
+    {1001, ControlKind::Label, Label(0), kAlignRight, kMsgRegionalCode},
     {CRadioInfoView::kRegionalCode, ControlKind::Edit, Value(0), kStyleNone, 0},
-    {1002, ControlKind::Label, Label(1), kAlignRight, 153},
+    {1002, ControlKind::Label, Label(1), kAlignRight, kMsgSerialNumber},
     {CRadioInfoView::kSerialNumber, ControlKind::Edit, Value(1), kStyleNone, 0},
-    {1003, ControlKind::Label, Label(2), kAlignRight, 154},
+    {1003, ControlKind::Label, Label(2), kAlignRight, kMsgFirmwareVersion},
     {CRadioInfoView::kFirmwareVersion, ControlKind::Edit, Value(2), kStyleNone, 0},
-    {1004, ControlKind::Label, Label(3), kAlignRight, 155},
+    {1004, ControlKind::Label, Label(3), kAlignRight, kMsgCodeplugVersion},
     {CRadioInfoView::kCodeplugVersion, ControlKind::Edit, Value(3), kStyleNone, 0},
-    {1005, ControlKind::Label, Label(4), kAlignRight, 156},
+    {1005, ControlKind::Label, Label(4), kAlignRight, kMsgFrequencyRange},
     {CRadioInfoView::kFrequencyRange, ControlKind::Edit, Value(4), kStyleNone, 0},
-    {1008, ControlKind::Label, Label(5), kAlignRight | kTemplateOnly, 490},
+    {1008, ControlKind::Label, Label(5), kAlignRight | kTemplateOnly, kMsgRxFrequencyRange},
     {CRadioInfoView::kRxFrequencyRange, ControlKind::Edit, Value(5), kTemplateOnly, 0},
-    {1007, ControlKind::Label, Label(6), kAlignRight | kTemplateOnly, 489},
+    {1007, ControlKind::Label, Label(6), kAlignRight | kTemplateOnly, kMsgTxFrequencyRange},
     {CRadioInfoView::kTxFrequencyRange, ControlKind::Edit, Value(6), kTemplateOnly, 0},
-    {1006, ControlKind::Label, Label(7), kAlignRight, 157},
+    {1006, ControlKind::Label, Label(7), kAlignRight, kMsgMaximumChannel},
     {CRadioInfoView::kMaximumChannel, ControlKind::Edit, Value(7), kStyleNone, 0},
 };
 

@@ -6,6 +6,7 @@
 #include "pages/CBaseView.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
@@ -16,18 +17,6 @@ namespace trelk::pages {
 namespace {
 
 constexpr const char* kRootText = "Kyt Dozara";
-constexpr int kMsgGeneralSettings = 167;
-constexpr int kMsgAudioSettings = 172;
-constexpr int kMsgButtons = 168;
-constexpr int kMsgRfFrequency = 283;
-constexpr int kMsgChannels = 169;
-constexpr int kMsgScanList = 171;
-constexpr int kMsgCustomizedPL = 470;
-constexpr int kMsgCustomizedDPL = 524;
-constexpr int kMsgLastChannel = 338;
-constexpr int kMenuAdd = 356;
-constexpr int kMenuDelete = 360;
-constexpr int kMenuRename = 361;
 
 // Customized code pages exist for radios with more codes than the standard tables hold.
 constexpr std::int64_t kStandardPLCodes = 122;
@@ -225,23 +214,23 @@ void CZantTrelkTreeView::BuildItems()
     const int channelIcons = static_cast<int>(m_images.size()) - kFirstChannelImage - 3;
 
     m_root = Insert(0, kRootText, MakeItemData(PageKind::RadioInfo), 0);
-    Insert(m_root, text::Message(kMsgGeneralSettings), MakeItemData(PageKind::GeneralSettings), 1);
-    Insert(m_root, text::Message(kMsgAudioSettings), MakeItemData(PageKind::AudioSettings), 2);
-    Insert(m_root, text::Message(kMsgButtons), MakeItemData(PageKind::Buttons), 3);
-    Insert(m_root, text::Message(kMsgRfFrequency), MakeItemData(PageKind::RfFrequency), 4);
-    m_folder = Insert(m_root, text::Message(kMsgChannels), MakeItemData(PageKind::ChannelsFolder), 5);
+    Insert(m_root, text::Message(kMsgTreeGeneralSettings), MakeItemData(PageKind::GeneralSettings), 1);
+    Insert(m_root, text::Message(kMsgTreeAudioSettings), MakeItemData(PageKind::AudioSettings), 2);
+    Insert(m_root, text::Message(kMsgTreeButtons), MakeItemData(PageKind::Buttons), 3);
+    Insert(m_root, text::Message(kMsgTreeRfFrequency), MakeItemData(PageKind::RfFrequency), 4);
+    m_folder = Insert(m_root, text::Message(kMsgTreeChannels), MakeItemData(PageKind::ChannelsFolder), 5);
     const int count = ChannelCount();
     for (int position = 0; position < count; ++position)
         Insert(m_folder, channels.GetChildByIndex(position).GetAttributeText("name"),
                MakeItemData(PageKind::Channel, position), ChannelImage(position));
     const int afterChannels = kFirstChannelImage + channelIcons;
     if (limit.GetAttributeNumber("disable_scan_mode") == 0)
-        Insert(m_root, text::Message(kMsgScanList), MakeItemData(PageKind::ScanList), afterChannels);
+        Insert(m_root, text::Message(kMsgTreeScanList), MakeItemData(PageKind::ScanList), afterChannels);
     const std::int64_t maxCodes = limit.GetAttributeNumber("maxCodes");
     if (maxCodes > kStandardPLCodes)
-        Insert(m_root, text::Message(kMsgCustomizedPL), MakeItemData(PageKind::CustomizedPL), afterChannels + 1);
+        Insert(m_root, text::Message(kMsgTreeCustomizedPL), MakeItemData(PageKind::CustomizedPL), afterChannels + 1);
     if (maxCodes > kStandardDPLCodes)
-        Insert(m_root, text::Message(kMsgCustomizedDPL), MakeItemData(PageKind::CustomizedDPL), afterChannels + 2);
+        Insert(m_root, text::Message(kMsgTreeCustomizedDPL), MakeItemData(PageKind::CustomizedDPL), afterChannels + 2);
 }
 
 bool CZantTrelkTreeView::SelectItem(int item)
@@ -277,9 +266,9 @@ std::vector<CZantTrelkTreeView::MenuEntry> CZantTrelkTreeView::ContextMenu(int i
     UpdateEditCommands();
     const EditCommandFlags& flags = m_site.EditCommands();
     return {
-        {kMenuAdd, flags.add, MenuEntry::Command::Add},
-        {kMenuDelete, flags.remove, MenuEntry::Command::Delete},
-        {kMenuRename, flags.rename, MenuEntry::Command::Rename},
+        {kMsgMenuAdd, flags.add, MenuEntry::Command::Add},
+        {kMsgMenuDelete, flags.remove, MenuEntry::Command::Delete},
+        {kMsgMenuRename, flags.rename, MenuEntry::Command::Rename},
     };
 }
 
@@ -368,7 +357,7 @@ void CZantTrelkTreeView::DelItem(std::uint32_t itemData)
     const bool disabled = channel.GetAttributeNumber("disable_channel") != 0;
     // The last enabled channel stays; a disabled one may always go (the script permitting).
     if (!((GetEnabledChannelCount(root) > 1 || disabled) && channel.CanDeleteChild())) {
-        m_site.Prompt().Show(text::Message(kMsgLastChannel), kPromptOk | kPromptWarning, kMsgLastChannel);
+        text::ShowMessage(m_site.Prompt(), kMsgLastChannel, kPromptOk | kPromptWarning);
         return;
     }
     if (!m_site.Session().RemoveChildByIndex(channels, position).Accepted())

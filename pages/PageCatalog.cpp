@@ -5,6 +5,7 @@
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
+#include "platform/text/MessageIds.h"
 
 #include <array>
 
@@ -18,8 +19,10 @@ struct Title {
     int textId;
 };
 constexpr Title kTitles[kPageKindCount] = {
-    {1013, 151}, {1048, 167}, {1019, 172}, {1075, 168}, {1069, 283},
-    {1061, 169}, {1058, 169}, {1035, 184}, {1077, 470}, {1090, 524},
+    {1013, kMsgRadioInformation},   {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
+    {1075, kMsgTreeButtons},        {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
+    {1058, kMsgTreeChannels},       {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
+    {1090, kMsgTreeCustomizedDPL},
 };
 
 struct PlaceholderTables {
