@@ -70,6 +70,8 @@ public:
     QLabel* CablePane() const { return m_cablePane; }
     QMdiArea* MdiArea() const { return m_mdi; }
     TransferOrchestrator& Orchestrator() { return *m_orchestrator; }
+    // The cable monitor (null when the window was made without it).
+    const CableMonitor* Monitor() const { return m_monitor.get(); }
     bool ReadEnabled() const { return m_readEnabled; }
     // The selected language (changed by the language menu).
     const std::string& SelectedLanguage() const { return m_selectedLanguage; }

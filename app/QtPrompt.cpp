@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdlib>
+
 namespace trelk::app {
 
 namespace {
@@ -77,6 +79,9 @@ PromptAnswer QtPrompt::Show(const std::string& text, unsigned style, int message
 {
     if (m_answerer)
         return m_answerer(text, style, messageId);
+    // Scripted runs without a person: the message goes to stderr and its first button answers.
+    if (const char* mode = std::getenv("TRELK_MESSAGES"); mode && std::string(mode) == "stderr")
+        return DefaultPrompt().Show(text, style, messageId);
     const ButtonSet set = ButtonsOf(style);
     QMessageBox box(IconOf(style), QString::fromUtf8(config::kProductName), ToQt(text), set.buttons,
                     QApplication::activeWindow());

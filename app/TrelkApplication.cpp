@@ -12,10 +12,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace trelk::app {
 
@@ -27,6 +32,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Start without the splash picture.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("quit-when-shown"),
+                                        QStringLiteral("Print the milliseconds until the main window is shown, then quit "
+                                                       "(measurements; set TRELK_MESSAGES=stderr for runs without a "
+                                                       "person).")));
     parser.addPositionalArgument(QStringLiteral("profile"), QStringLiteral("Profile files (.ky0) to open."),
                                  QStringLiteral("[profile...]"));
     if (!parser.parse(arguments)) {
@@ -45,6 +54,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return result;
     }
     result.noSplash = parser.isSet(QStringLiteral("no-splash"));
+    result.quitWhenShown = parser.isSet(QStringLiteral("quit-when-shown"));
     result.profiles = parser.positionalArguments();
     return result;
 }
@@ -69,6 +79,43 @@ std::unique_ptr<MainFrame> TrelkStartup::Run(const CommandLine& commandLine, boo
 }
 
 namespace {
+
+// From the kernel's start time of this process, so that loading the libraries counts too.
+qint64 MillisecondsSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name (which may hold blanks) start behind its ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    struct timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowSeconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    return static_cast<qint64>((nowSeconds - startTicks / ticksPerSecond) * 1000.0);
+}
+
+// Prints the time of the main window's first paint and quits once it is through.
+class FirstPaintWatcher final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, [] {
+                std::printf("shown %lld ms\n", static_cast<long long>(MillisecondsSinceProcessStart()));
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
 
 // Qt ends the process with a long message when no display can be reached; one line says
 // what to do instead.
@@ -107,6 +154,9 @@ int RunTrelk(int argc, char** argv)
         return 1;
     DesktopService service(*frame);
     service.Register();
+    FirstPaintWatcher watcher;
+    if (commandLine.quitWhenShown)
+        frame->installEventFilter(&watcher);
     const int code = QApplication::exec();
     frame.reset();
     SetCurrentPrompt(nullptr);

@@ -13,6 +13,9 @@ class MainFrame;
 struct CommandLine {
     QStringList profiles;  // profiles to open
     bool noSplash = false; // start without the splash (automation)
+    // Print the milliseconds from process start to the main window (and the profiles of the
+    // command line) shown and painted, then quit: start-up measurements and scripted checks.
+    bool quitWhenShown = false;
     bool ok = true;        // false: the command line was wrong (the reason was printed)
     bool exitNow = false;  // --help or --version was answered
 };
