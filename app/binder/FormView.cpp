@@ -1,5 +1,6 @@
 #include "app/binder/FormView.h"
 
+#include "app/EditFieldCommands.h"
 #include "app/binder/FormWidgets.h"
 #include "platform/config/ProductConfig.h"
 
@@ -169,6 +170,8 @@ QWidget* FormView::Create(const Control& control)
     }
     }
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+    // The main window's clipboard commands find the edit field's control by this property.
+    widget->setProperty(app::kControlIdProperty, static_cast<uint>(control.id));
     m_widgets[control.id] = widget;
     m_ids[widget] = control.id;
     widget->installEventFilter(this);
@@ -433,8 +436,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A drop-down opening, a message box or another window taking the focus for a while
-        // is no move of the user's focus on the page.
-        const bool passing = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+        // is no move of the user's focus on the page: the field is not left (a page showing
+        // a message when a field is left would otherwise be told again by its own box).
+        const bool passing = reason == Qt::PopupFocusReason ||
+                             (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut);
         const ControlId id = IdOf(watched);
         if (id != 0 && !passing) {
             if (event->type() == QEvent::FocusIn) {
