@@ -228,7 +228,14 @@ CChannelView::CChannelView()
     On(EventKind::Toggled, kAutoScan, [this](const FormEvent& e) { ScanToggled(e.id, e.checked); });
     On(EventKind::Toggled, kTalkaroundScan, [this](const FormEvent& e) { ScanToggled(e.id, e.checked); });
     On(EventKind::Toggled, kDisable, [this](const FormEvent& e) { DisableChannelClicked(e.checked); });
-    On(EventKind::FocusLost, kName, [this](const FormEvent&) { CommitName(false); });
+    On(EventKind::ListOpened, kRxFrequency, [this](const FormEvent& e) { FrequencyListOpened(e.id); });
+    On(EventKind::ListOpened, kTxFrequency, [this](const FormEvent& e) { FrequencyListOpened(e.id); });
+    // Leaving the name for another control of the page commits it; leaving the page (for
+    // the tree, say) is left to ValidatePage, whose refusal keeps the user on the page.
+    On(EventKind::FocusLost, kName, [this](const FormEvent& e) {
+        if (e.focusTo != 0)
+            CommitName();
+    });
 }
 
 // --- profile access ------------------------------------------------------------------------
@@ -689,7 +696,7 @@ void CChannelView::TxFrequencyChosen(int position)
     ApplyTxFrequency(index);
 }
 
-void CChannelView::OnFrequencyListOpened(ControlId list)
+void CChannelView::FrequencyListOpened(ControlId list)
 {
     if (list != kRxFrequency && list != kTxFrequency)
         return;
@@ -788,9 +795,8 @@ void CChannelView::DisableChannelClicked(bool checked)
     Site().RefreshChannelIcons();
 }
 
-bool CChannelView::CommitName(bool forced)
+bool CChannelView::CommitName()
 {
-    (void)forced;
     Form& form = GetForm();
     try {
         CDataItem channel = ChannelItem();
@@ -820,7 +826,7 @@ bool CChannelView::CommitName(bool forced)
 
 bool CChannelView::ValidatePage()
 {
-    return CommitName(true);
+    return CommitName();
 }
 
 int CChannelView::OnFocusRequest(int /*message*/, int /*argument*/)
@@ -829,7 +835,7 @@ int CChannelView::OnFocusRequest(int /*message*/, int /*argument*/)
     return 0;
 }
 
-void CChannelView::OnUpdate(const void* /*sender*/, std::uint32_t /*hint*/)
+void CChannelView::OnDocumentUpdate(const void* /*sender*/, std::uint32_t /*hint*/)
 {
     WithContext("OnUpdate", 1, [&] {
         m_channel = Site().ChannelIndex();
