@@ -3,6 +3,8 @@
 #include "link/TransferAgent.h"
 #include "platform/base/Prompt.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/text/MessageIds.h"
+#include "platform/ipc/RuntimeDirectory.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -83,7 +85,7 @@ bool CliTransferUi::AskPassword(std::string& typed)
         return true;
     }
     if (isatty(STDIN_FILENO) == 1 && m_passwordTries <= 3)
-        return ReadHiddenLine(text::Message(379).c_str(), typed);
+        return ReadHiddenLine(text::Message(kMsgEnterPassword).c_str(), typed);
     m_context.err << "trelkctl: the radio has a codeplug password; give it with --password-file FILE or "
                      "the TRELK_PASSWORD variable\n";
     return false;
@@ -110,6 +112,33 @@ void CliTransferUi::EndProgressLine()
     }
 }
 
+void CliTransferUi::WaitingForOtherTransfer()
+{
+    m_waiting = true;
+    if (m_waitShown)
+        return;
+    m_waitShown = true;
+    EndProgressLine();
+    m_context.err << "trelkctl: " << text::Message(ReadWriteSession::kWaitingStatusId) << "\n";
+    m_context.err.flush();
+}
+
+std::optional<TransferMessage> CliTransferUi::NextMessage(QueueTransferSink& queue)
+{
+    for (;;) {
+        std::optional<TransferMessage> message = queue.Wait(kSilenceLimitMs);
+        if (message) {
+            m_waiting = message->wParam == kTransferWaiting;
+            return message;
+        }
+        if (!m_waiting) {
+            EndProgressLine();
+            m_context.err << "trelkctl: the radio link stopped answering\n";
+            return std::nullopt;
+        }
+    }
+}
+
 bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
 {
     // The queue outlives the dialog: the worker still posts while it resets the radio.
@@ -119,12 +148,11 @@ bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
     session.Start(m_dialogQueue);
     ShowProgress(session.StatusId(), 0);
     for (;;) {
-        std::optional<TransferMessage> message = m_dialogQueue.Wait(kSilenceLimitMs);
-        if (!message) {
-            EndProgressLine();
-            m_context.err << "trelkctl: the radio link stopped answering\n";
+        std::optional<TransferMessage> message = NextMessage(m_dialogQueue);
+        if (!message)
             return false;
-        }
+        if (message->wParam == kTransferWaiting)
+            WaitingForOtherTransfer();
         if (message->wParam == kTransferFailed || message->wParam == kTransferStatus)
             EndProgressLine();
         const ReadWriteSession::Next next = session.OnMessage(message->wParam, message->lParam);
@@ -153,15 +181,12 @@ bool CliTransferUi::CreateDocumentFromImage(VirtualCP& image)
 bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 {
     while (orchestrator.LastOutcome() == TransferOrchestrator::Outcome::Running) {
-        std::optional<TransferMessage> message = m_mainQueue.Wait(kSilenceLimitMs);
-        if (!message) {
-            EndProgressLine();
-            m_context.err << "trelkctl: the radio link stopped answering\n";
+        std::optional<TransferMessage> message = NextMessage(m_mainQueue);
+        if (!message)
             return false;
-        }
         if (message->wParam == kTransferProgress)
-            ShowProgress(303, static_cast<int>(message->lParam));
-        else
+            ShowProgress(kMsgTransferring, static_cast<int>(message->lParam));
+        else if (message->wParam != kTransferWaiting)
             EndProgressLine();
         orchestrator.OnTransferMessage(message->wParam, message->lParam);
     }
@@ -171,9 +196,14 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 
 int CliTransferUi::RequireOneCable(const char* commandName)
 {
+    const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
+    if (!runtime.problem.empty())
+        return Fail(m_context, commandName,
+                    text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
     int count = 0;
     {
-        ipc::NamedMutexLock lock = ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire();
+        ipc::NamedMutexLock lock =
+            ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire([this] { WaitingForOtherTransfer(); });
         TransferAgent agent;
         count = agent.CountCables();
     }
@@ -181,7 +211,8 @@ int CliTransferUi::RequireOneCable(const char* commandName)
         return kExitOk;
     if (count == 0)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
-    CurrentPrompt().Show(text::FormatMessage(397, count), kPromptOk | kPromptWarning, 397);
+    CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,
+                         kMsgSeveralCables);
     return kExitFailure;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Command.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 #include "link/TransferOrchestrator.h"
 #include "platform/base/TransferSink.h"
 #include "platform/ipc/SharedWords.h"
@@ -27,6 +27,8 @@ public:
     bool AskPassword(std::string& typed) override;
     bool RunProgressDialog(ReadWriteSession& session) override;
     bool CreateDocumentFromImage(VirtualCP& image) override;
+    // Says once per command that it waits; the wait then has no time limit.
+    void WaitingForOtherTransfer() override;
 
     void SetActiveDocument(ProfileDocument* document) { m_activeDocument = document; }
     // Whether the progress dialog of the last read or write saw the transfer succeed.
@@ -49,6 +51,9 @@ public:
 
 private:
     bool Pump(TransferOrchestrator& orchestrator);
+    // The next message of queue; a worker waiting for another transfer is waited for without
+    // limit, any other silence ends at kSilenceLimitMs with the reason on stderr.
+    std::optional<TransferMessage> NextMessage(QueueTransferSink& queue);
     void ShowProgress(int statusId, int percentage);
     void EndProgressLine();
 
@@ -57,6 +62,8 @@ private:
     int m_passwordTries = 0;
     bool m_progressShown = false;
     bool m_confirmed = false;
+    bool m_waitShown = false;
+    bool m_waiting = false; // nothing but the wait notice since the last message
     bool m_terminal;
     QueueTransferSink m_mainQueue;
     QueueTransferSink m_dialogQueue;

@@ -3,7 +3,7 @@
 #include "cli/Command.h"
 #include "cli/Startup.h"
 
-#include "link/ProfileCompatibility.h"
+#include "document/ProfileCompatibility.h"
 #include "platform/base/Prompt.h"
 
 #include <fstream>

@@ -5,6 +5,7 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/script/DomObjects.h"
 #include "platform/script/ScriptError.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XmlError.h"
@@ -17,10 +18,6 @@ namespace trelk {
 namespace {
 
 using script::Variant;
-
-constexpr int kMsgUnknownError = 131;
-constexpr int kMsgMissingChild = 132;
-constexpr int kMsgMissingAttribute = 133;
 
 std::string Place(const char* operation)
 {

@@ -6,6 +6,7 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 #include "platform/xml/XmlError.h"
@@ -15,14 +16,6 @@
 namespace trelk {
 
 namespace {
-
-constexpr int kMsgNoDocument = 134;
-constexpr int kMsgInvalidProfile = 135;
-constexpr int kMsgLoadFailed = 136;
-constexpr int kMsgEngineFailed = 137;
-constexpr int kMsgProfileLoadingError = 223;
-constexpr int kMsgFilesMissing = 315;
-constexpr int kMsgSaveFailed = 533;
 
 constexpr const char* kRuleScript = "profiletemplate\\DataProfile.vbs";
 constexpr const char* kSchema = "profiletemplate\\DataProfile.xsd";
@@ -46,7 +39,7 @@ template <typename Step> bool RunLoadStep(const char* place, Step&& step)
         e.AddCatched(place, 1);
         throw;
     } catch (const xml::XmlException& e) {
-        throw CZantTrelkException(kMsgLoadFailed, place, 2, PlatformText(e));
+        throw CZantTrelkException(kMsgProfileLoadFailed, place, 2, PlatformText(e));
     }
 }
 
@@ -107,7 +100,7 @@ IPrompt& CRadioDataModel::Prompt() const
 
 void CRadioDataModel::ShowMissingFiles() const
 {
-    Prompt().Show(text::Message(kMsgFilesMissing), kPromptOk | kPromptError, kMsgFilesMissing);
+    text::ShowMessage(Prompt(), kMsgFilesMissing, kPromptOk | kPromptError);
 }
 
 std::string CRadioDataModel::ScriptErrorText(int line, const std::string& description)
@@ -144,16 +137,16 @@ bool CRadioDataModel::Initialize()
     }
     if (!m_spScriptEngine->ParseScriptText(*script)) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 6, "ParseScriptText failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 6, "ParseScriptText failed");
     }
     if (!m_spScriptEngine->Start()) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 7, "SetScriptState failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 7, "SetScriptState failed");
     }
     std::shared_ptr<script::IScriptObject> global = m_spScriptEngine->GetScriptDispatch();
     if (!global) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 8, "GetScriptDispatch failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 8, "GetScriptDispatch failed");
     }
     m_dispatch = std::make_shared<CScriptDispatch>(std::move(global));
     m_root = CDataItem(xml::Node(), m_dispatch);
@@ -348,7 +341,7 @@ const xml::Document& CRadioDataModel::ConversionSettings()
         m_regionName = product.RegionName();
     }
     if (!m_settings)
-        throw CZantTrelkException(kMsgLoadFailed, "CRadioDataModel::BuildAddedFieldList", 1,
+        throw CZantTrelkException(kMsgProfileLoadFailed, "CRadioDataModel::BuildAddedFieldList", 1,
                                   "The conversion settings (UpDownGradeSetting.stv) are not loaded.");
     return *m_settings;
 }

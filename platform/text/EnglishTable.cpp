@@ -363,6 +363,11 @@ const MessageEntry kEnglishMessages[] = {
     {541, "English"},
     {542, "French"},
     {543, "Spanish"},
+    {800, "Error: The write stopped part way. The radio now holds part of the profile and must be written again before it is used."},
+    {801, "Error: The radio refused the write to address 0x%06X."},
+    {802, "Error: The radio refused the write to address 0x%06X. The radio now holds part of the profile and must be written again before it is used."},
+    {803, "Another transfer is using the radio link; waiting for it to end (Ctrl+C stops waiting)."},
+    {804, "Radio transfers are refused: the runtime directory %s %s."},
     {1000, "The report could not be saved as %s."},
     {61699, "Save changes to %s?"},
 };

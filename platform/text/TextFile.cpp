@@ -1,4 +1,5 @@
 #include "platform/text/TextFile.h"
+#include "platform/text/MessageIds.h"
 
 #include "platform/base/CZantTrelkException.h"
 
@@ -166,7 +167,7 @@ std::string Decode8Bit(std::string_view bytes)
 
 [[noreturn]] void ThrowReadError(const std::string& text)
 {
-    throw CZantTrelkException(131, "ReadText", 1, text);
+    throw CZantTrelkException(kMsgUnknownError, "ReadText", 1, text);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ std::string TemplateProfile(const std::string& model)
 }
 
 struct Result {
-    int code = -1; // exit status; -1 when killed at the deadline
+    int code = -1; // exit status; -1 when killed at the deadline or ended by a signal
+    int signal = 0; // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;
     double seconds = 0;
@@ -127,20 +129,46 @@ protected:
     Result Trelk(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
                  int deadlineSeconds = 60)
     {
+        const auto start = Clock::now();
+        const pid_t pid = StartTrelk(args, env);
+        Result run = FinishTrelk(pid, deadlineSeconds);
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return run;
+    }
+
+    // Trelk in two halves, for a test that acts while trelkctl runs. `tag` keeps the output
+    // files of processes that run at once apart.
+    pid_t StartTrelk(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                     const std::string& tag = "trelkctl")
+    {
         std::vector<std::string> argv = {Trelkctl()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::map<std::string, std::string> all = {{"TRELK_CABLE", "sim:" + Path("cables")},
                                                   {"XDG_RUNTIME_DIR", Path("run")}};
         for (const auto& [name, value] : env)
             all[name] = value;
-        const auto start = Clock::now();
-        const pid_t pid = Spawn(argv, all, Path("trelkctl.err"), Path("trelkctl.out"));
+        return Spawn(argv, all, Path(tag + ".err"), Path(tag + ".out"));
+    }
+
+    Result FinishTrelk(pid_t pid, int deadlineSeconds = 60, const std::string& tag = "trelkctl")
+    {
         Result run;
-        run.code = Wait(pid, std::chrono::seconds(deadlineSeconds));
-        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.out = ReadAll(Path("trelkctl.out"));
-        run.err = ReadAll(Path("trelkctl.err"));
+        run.code = Wait(pid, std::chrono::seconds(deadlineSeconds), &run.signal);
+        run.out = ReadAll(Path(tag + ".out"));
+        run.err = ReadAll(Path(tag + ".err"));
         return run;
+    }
+
+    // Waits until the file at path holds `text`; false at the deadline.
+    bool WaitForText(const std::string& path, const std::string& text, int deadlineSeconds = 20)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(deadlineSeconds);
+        while (Clock::now() < deadline) {
+            if (ReadAll(path).find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     std::string m_dir;
@@ -178,7 +206,7 @@ private:
     }
 
     // The exit status, or -1 after killing a process that overran the deadline.
-    static int Wait(pid_t pid, std::chrono::seconds limit)
+    static int Wait(pid_t pid, std::chrono::seconds limit, int* signal = nullptr)
     {
         if (pid <= 0)
             return -1;
@@ -186,8 +214,11 @@ private:
         int status = 0;
         for (;;) {
             const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid)
+            if (done == pid) {
+                if (signal && WIFSIGNALED(status))
+                    *signal = WTERMSIG(status);
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
             if (done < 0)
                 return -1;
             if (Clock::now() > deadline) {
@@ -272,7 +303,9 @@ TEST_F(RadioCommand, CablePulledMidWriteFailsAtOnceAndLeavesWhatWasSent)
         StartRadio(TemplateImage("KUD41904"), {"--fault", "pull:900"}, "cable0", Path("after.img"));
     Result write = Trelk({"--yes", "write", Path("changed.ky0")}, {}, 30);
     EXPECT_EQ(write.code, 1) << write.err;
-    EXPECT_NE(write.err.find(text::Message(309)), std::string::npos) << write.err;
+    // Not a plain communication error: the radio now holds part of the profile.
+    EXPECT_NE(write.err.find(text::Message(800)), std::string::npos) << write.err;
+    EXPECT_EQ(write.err.find(text::Message(309)), std::string::npos) << write.err;
     EXPECT_EQ(write.err.find(text::Message(333)), std::string::npos) << "no success after a failure";
     StopRadio(radio);
 
@@ -284,6 +317,56 @@ TEST_F(RadioCommand, CablePulledMidWriteFailsAtOnceAndLeavesWhatWasSent)
     const int count = before.Get(0x10A92);
     const std::uint32_t last = 0x10800 + 6 * static_cast<std::uint32_t>(count - 1);
     EXPECT_EQ(after.Read(last, 6), before.Read(last, 6)) << "the last frequency record was not";
+}
+
+TEST_F(RadioCommand, SecondTransferSaysOnceThatItWaitsAndGoesOnOrStopsOnCtrlC)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    // Another instance's transfer: this test holds the radio-link mutex.
+    const std::string lockPath = Path("run/trelk/") + "6E79D9DD-1F26-44a5-B5D6-4A2BD1DDC5B5.lock";
+    ::mkdir(Path("run/trelk").c_str(), 0700);
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string waiting = text::Message(803);
+
+    const pid_t identify = StartTrelk({"identify"});
+    ASSERT_TRUE(WaitForText(Path("trelkctl.err"), waiting));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::flock(lock, LOCK_UN);
+    Result done = FinishTrelk(identify);
+    EXPECT_EQ(done.code, 0) << done.err;
+    EXPECT_NE(done.out.find("KUD41904"), std::string::npos) << done.out;
+    size_t said = 0;
+    for (size_t at = done.err.find(waiting); at != std::string::npos; at = done.err.find(waiting, at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << done.err;
+
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const pid_t read = StartTrelk({"read", "-o", Path("read.ky0")});
+    ASSERT_TRUE(WaitForText(Path("trelkctl.err"), waiting));
+    ::kill(read, SIGINT);
+    Result stopped = FinishTrelk(read, 10);
+    EXPECT_EQ(stopped.signal, SIGINT) << stopped.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("read.ky0")));
+    ::close(lock);
+}
+
+TEST_F(RadioCommand, RuntimeDirectoryOthersCanReachRefusesTransfers)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    ::mkdir(Path("run/trelk").c_str(), 0700);
+    ASSERT_EQ(::chmod(Path("run/trelk").c_str(), 0777), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"identify"}, {"read", "-o", Path("x.ky0")}, {"reset"}}) {
+        SCOPED_TRACE(args.front());
+        Result run = Trelk(args);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_NE(run.err.find("trelkctl: " + args.front() + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(Path("run/trelk")), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("writable by others (mode 0777"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("x.ky0")));
 }
 
 TEST_F(RadioCommand, TwoCablesAreRefused)

@@ -1,12 +1,16 @@
 #include "SimRadio.h"
 
+#include "codeplug/FirmwareFix.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/VirtualCP.h"
 #include "link/CablePort.h"
 #include "link/ContinueFlagSink.h"
+#include "link/ReadWriteSession.h"
 #include "link/TransferAgent.h"
+#include "link/TransferFailure.h"
 #include "link/TransferWorkers.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/text/StringTable.h"
 #include "sim/RadioImageFile.h"
 
 #include <gtest/gtest.h>
@@ -184,8 +188,8 @@ TEST_F(TransferJobTest, WriteProgressFollowsTheFrequencyEntries)
 
 TEST_F(TransferJobTest, FirmwareFixOnlyForR16AndOnlyWhereTheTableDiffers)
 {
-    const auto& n = TransferAgent::kFirmwareFixTableN;
-    const auto& v = TransferAgent::kFirmwareFixTableV;
+    const auto& n = FirmwareFix::kTableN;
+    const auto& v = FirmwareFix::kTableV;
     ASSERT_EQ(n[89], 0x33);
     ASSERT_EQ(v[89], 0x43);
     std::vector<std::uint8_t> nBytes(n.begin(), n.end()), vBytes(v.begin(), v.end());
@@ -343,9 +347,62 @@ TEST_F(TransferJobTest, CablePulledAtAnyStepFailsCleanly)
             for (const auto& m : messages)
                 EXPECT_NE(m.wParam, kTransferFinished) << where;
             EXPECT_FALSE(agent->Link().Port().IsOpen()) << where;
+            // A write the radio accepted means the radio no longer holds what it held: the
+            // failure must say so, whatever the step that lost the cable.
+            const auto requests = Requests();
+            const bool stored = CountCode(requests, 0x17) + CountCode(requests, 0x9A) > 0;
+            TransferFailure failure;
+            const bool saysPartial = TransferFailure::Decode(messages.back().lParam, failure) && failure.partial;
+            if (write && stored) {
+                EXPECT_TRUE(saysPartial) << where;
+            }
+            if (!write) {
+                EXPECT_FALSE(saysPartial) << where;
+            }
             m_radios.back()->Stop();
             m_radios.clear();
         }
+    }
+}
+
+TEST_F(TransferJobTest, RefusedWriteNamesItsAddressAndWhetherTheRadioWasChanged)
+{
+    StartRadio(BuildRadio({}));
+    auto image = ReadImage();
+    m_radios[0]->Stop();
+    m_radios.clear();
+    struct Case {
+        const char* refuse;
+        bool partial;
+        std::uint32_t address;
+    } cases[] = {
+        {"refuse:10000", false, 0x10000},     // the first chunk of the setting block
+        {"refuse:10800-10805", true, 0x10800}, // the first frequency record, after the settings
+        {"refuse:10020", true, 0x10020},       // the second chunk, after the first was stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refuse);
+        sim::RadioOptions options;
+        options.faults.Add(c.refuse);
+        StartRadio(BuildRadio({}), options);
+        RecordingSink sink;
+        auto agent = MakeAgent();
+        agent->SetTarget(&sink);
+        EXPECT_FALSE(agent->WriteJob(*image));
+        const auto messages = sink.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().wParam, kTransferFailed);
+        TransferFailure failure;
+        ASSERT_TRUE(TransferFailure::Decode(messages.back().lParam, failure));
+        EXPECT_TRUE(failure.refused);
+        EXPECT_EQ(failure.partial, c.partial);
+        EXPECT_EQ(failure.address, c.address);
+        int messageId = 0;
+        const std::string text = TransferFailureText(messages.back().lParam, messageId);
+        EXPECT_EQ(messageId, c.partial ? 802 : 801);
+        EXPECT_NE(text.find(text::Format("0x%06X", c.address)), std::string::npos) << text;
+        m_radios.back()->Stop();
+        m_radios.clear();
     }
 }
 
@@ -400,8 +457,10 @@ TEST_F(TransferJobTest, WorkersRunTheirJobsUnderTheRadioLinkMutex)
     held.Release();
     reading.get();
 
-    // Preparation, read, reset; then the transfer marks are cleared.
-    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
+    // Said once that it waits; then preparation, read, reset; then the transfer marks are
+    // cleared.
+    const TransferMessage waiting{kTransferWaiting, 0};
+    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({waiting, kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
                                             Concat({kFinished}, Concat(Progress({100}), {kFinished}))));
     EXPECT_EQ(host.image->channelCount, 19);
     const std::vector<std::pair<int, std::uint32_t>> cleared{{2, 0}};

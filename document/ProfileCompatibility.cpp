@@ -1,4 +1,4 @@
-#include "link/ProfileCompatibility.h"
+#include "document/ProfileCompatibility.h"
 
 #include "model/CRadioDataModel.h"
 #include "model/ModelRules.h"
@@ -6,6 +6,7 @@
 #include "model/ProfileFormat.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 
@@ -20,7 +21,7 @@ bool CheckProfileCompatibility(const std::string& path, IPrompt& prompt)
         if (file.failed)
             return false;
         if (!CheckMURFreq(file.text)) {
-            prompt.Show(text::Message(284), kPromptOk | kPromptWarning, 284);
+            text::ShowMessage(prompt, kMsgInvalidFrequency, kPromptOk | kPromptWarning);
             return false;
         }
         CRadioDataModel store(&prompt);
@@ -34,7 +35,7 @@ bool CheckProfileCompatibility(const std::string& path, IPrompt& prompt)
             const int version = static_cast<int>(factory.GetAttributeNumber(format::attr::kCodeplugVersion));
             if (IsCodeplugVersionSupported(phase.substr(0, 1), version))
                 return true;
-            prompt.Show(text::Message(342), kPromptOk | kPromptWarning, 342);
+            text::ShowMessage(prompt, kMsgProfileCodeplugTooNew, kPromptOk | kPromptWarning);
             return false;
         }
         ReportUnsupportedRegion(std::atoi(region.c_str()), CurrentProductSettings().ModelRegions(), prompt);

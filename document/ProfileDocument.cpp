@@ -1,4 +1,4 @@
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/VirtualCP.h"
@@ -7,6 +7,7 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 #include "platform/xml/Document.h"
@@ -48,7 +49,7 @@ template <typename Step> bool ProfileDocument::Guarded(Step step)
     } catch (const xml::XmlException& e) {
         // The XML layer failing outside the store's own handlers: a profile that cannot be
         // loaded all the same.
-        Prompt().Show(text::Message(136), kPromptOk | kPromptError, 136);
+        text::ShowMessage(Prompt(), kMsgProfileLoadFailed, kPromptOk | kPromptError);
     }
     return false;
 }
@@ -146,7 +147,7 @@ std::string ProfileDocument::RecoverXML(const std::string& text)
     xml::Document document;
     document.SetSelectionNamespaces(format::kProfileSelectionNamespaces);
     if (!document.LoadXml(text))
-        throw CZantTrelkException(135, "ProfileDocument::RecoverXML", 1,
+        throw CZantTrelkException(kMsgInvalidProfile, "ProfileDocument::RecoverXML", 1,
                                   "Desc: " + document.GetParseError().reason);
     return document.Xml();
 }
@@ -165,7 +166,7 @@ bool ProfileDocument::Save(const std::string& path, FrequencyCheck check)
 {
     return Guarded([&] {
         if (!AreChannelFrequenciesInRange(Root())) {
-            Prompt().Show(text::Message(511), kPromptOk | kPromptWarning, 511);
+            text::ShowMessage(Prompt(), kMsgFrequencyOutOfRange, kPromptOk | kPromptWarning);
             if (check == FrequencyCheck::Refuse)
                 return false;
         }
@@ -184,9 +185,23 @@ bool ProfileDocument::Save(const std::string& path, FrequencyCheck check)
 
 int ProfileDocument::ReadPowerClass()
 {
-    const std::string model = ModelCode();
-    m_powerClass = (model.size() >= 4 && model[3] >= '0' && model[3] <= '9') ? model[3] - '0' : 0;
+    m_powerClass = trelk::ModelCode::FromText(ModelCode()).PowerClass();
     return m_powerClass;
+}
+
+ProfileWriteFacts ProfileDocument::WriteFacts() const
+{
+    namespace el = format::element;
+    namespace at = format::attr;
+    const CDataItem& root = Root();
+    const CDataItem factory = root.GetChildByName(el::kFactorySetting);
+    ProfileWriteFacts facts;
+    facts.model = trelk::ModelCode::FromText(ModelCode());
+    facts.cloneCompatibility = factory.GetAttributeNumber(at::kSerialCloneCompatibility);
+    facts.maxCodes = root.GetChildByName(el::kLimit).GetAttributeNumber(at::kMaxCodes);
+    facts.highestChannelCode = HighestChannelCode(root);
+    facts.codeplugVersion = factory.GetAttributeNumber(at::kCodeplugVersion);
+    return facts;
 }
 
 std::string ProfileDocument::ModelCode() const
