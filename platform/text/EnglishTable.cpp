@@ -368,6 +368,8 @@ const MessageEntry kEnglishMessages[] = {
     {802, "Error: The radio refused the write to address 0x%06X. The radio now holds part of the profile and must be written again before it is used."},
     {803, "Another transfer is using the radio link; waiting for it to end (Ctrl+C stops waiting)."},
     {804, "Radio transfers are refused: the runtime directory %s %s."},
+    {900, "Ta&bbed Windows"},
+    {901, "The file %s cannot be opened. It may have been moved or deleted."},
     {1000, "The report could not be saved as %s."},
     {61699, "Save changes to %s?"},
 };

@@ -67,6 +67,21 @@ inline constexpr int kMsgFactoryResetQuestion = 508;
 inline constexpr int kMsgRadioCodeplugOlder = 530;
 
 // New messages: add their names below.
+// The desktop program's windows and dialogs.
+inline constexpr int kMsgHelpNotConfigured = 146;
+inline constexpr int kMsgHelpFileInvalid = 147;
+inline constexpr int kMsgHelpFileMissing = 148;
+inline constexpr int kMsgDealerInfoLoadFailed = 263;
+inline constexpr int kMsgNoLanguage = 264;
+inline constexpr int kMsgNoTemplates = 296;
+inline constexpr int kMsgRestartForLanguage = 330;
+inline constexpr int kMsgCableConnected = 334;
+inline constexpr int kMsgCableNotConnected = 336;
+inline constexpr int kMsgRegistryOpenFailed = 373;
+inline constexpr int kMsgRegistryWriteFailed = 374;
+inline constexpr int kMsgDealerInfoTooLong = 375;
+inline constexpr int kMsgRecentFileGone = 901;
+inline constexpr int kMsgSaveChanges = 61699;
 // The page framework, the navigation tree and the Radio Information page.
 inline constexpr int kMsgSetControlColour = 142;
 inline constexpr int kMsgSetBackgroundColour = 143;
