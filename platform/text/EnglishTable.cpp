@@ -370,6 +370,7 @@ const MessageEntry kEnglishMessages[] = {
     {804, "Radio transfers are refused: the runtime directory %s %s."},
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
+    {902, "Another transfer is using the radio link; waiting for it to end."},
     {1000, "The report could not be saved as %s."},
     {61699, "Save changes to %s?"},
 };

@@ -81,6 +81,7 @@ inline constexpr int kMsgRegistryOpenFailed = 373;
 inline constexpr int kMsgRegistryWriteFailed = 374;
 inline constexpr int kMsgDealerInfoTooLong = 375;
 inline constexpr int kMsgRecentFileGone = 901;
+inline constexpr int kMsgWaitingForRadioLink = 902;
 inline constexpr int kMsgSaveChanges = 61699;
 // The page framework, the navigation tree and the Radio Information page.
 inline constexpr int kMsgSetControlColour = 142;
