@@ -114,6 +114,7 @@ private:
     QWidget* m_pagePlaceholder = nullptr;
     int m_pageKind = kRadioInfoPage;
     int m_channelIndex = 0;
+    pages::FrequencyPageMemory m_frequencyPosition;
     int m_helpHeight = kInitialHelpHeight;
     QList<QPointer<QWidget>> m_retired;
 };
