@@ -9,6 +9,7 @@
 #include "sim/SimulatorServer.h"
 
 #include "tests/support/ScopedConfig.h"
+#include "tests/support/ftdi-emulator/EmulatorRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -118,27 +119,8 @@ protected:
         return answer;
     }
 
-    // The values of the last record line of cable 0 that starts with `what`.
-    std::string LastRecord(const std::string& what) const
-    {
-        std::ifstream in(m_dir + "/usb.log");
-        const std::string prefix = "0 " + what + " ";
-        std::string line, last;
-        while (std::getline(in, line))
-            if (line.rfind(prefix, 0) == 0)
-                last = line.substr(prefix.size());
-        return last;
-    }
-
-    bool Recorded(const std::string& what) const
-    {
-        std::ifstream in(m_dir + "/usb.log");
-        std::string line;
-        while (std::getline(in, line))
-            if (line == "0 " + what)
-                return true;
-        return false;
-    }
+    std::string LastRecord(const std::string& what) const { return ftdiemu::LastRecord(m_dir + "/usb.log", what); }
+    bool Recorded(const std::string& event) const { return ftdiemu::Recorded(m_dir + "/usb.log", event); }
 
     std::string m_dir;
     FtdiCableDriver m_driver;
@@ -227,20 +209,6 @@ TEST_F(FtdiCable, LineSettingsOffTheRadiosGarbleEveryByte)
     }
 }
 
-TEST_F(FtdiCable, AReadThatTimesOutGivesFewerBytesAndNoError)
-{
-    StartRadio();
-    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
-    std::unique_ptr<ICableDevice> device = OpenLine();
-    ASSERT_TRUE(device);
-    Bytes buffer(16);
-    std::uint32_t got = 99;
-    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
-    EXPECT_EQ(got, 0u);
-    // The next request goes through as ever.
-    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
-}
-
 TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
 {
     struct Case {
@@ -266,23 +234,31 @@ TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
     }
 }
 
-TEST_F(FtdiCable, TimedOutBulkTransfersCostTimeNotBytes)
+TEST_F(FtdiCable, TimeOutsGiveFewerBytesNeverAnError)
 {
-    const Bytes expected = [&] {
-        StartRadio();
-        return ExchangeOverSimulatedCable(kStatusRequest, 64);
-    }();
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // A read with nothing to read: no bytes after the read time-out, and the line still works.
+    std::unique_ptr<ICableDevice> device = OpenLine();
+    ASSERT_TRUE(device);
+    Bytes buffer(16);
+    std::uint32_t got = 99;
+    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+    device->Close();
+
     // A bulk IN transfer the chip never answers (its time-out is the whole read's): the read
     // comes back short, and the answer is still there for the next read.
     ::setenv("TRELK_FTDI_EMULATOR_FAULT", "in-timeout:2", 1);
-    std::unique_ptr<ICableDevice> device = OpenLine();
+    device = OpenLine();
     ASSERT_TRUE(device);
-    Bytes got = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
+    Bytes answer = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
     Bytes rest(expected.size());
     std::uint32_t more = 0;
-    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - got.size()), more), kCableOk);
-    got.insert(got.end(), rest.begin(), rest.begin() + more);
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - answer.size()), more), kCableOk);
+    answer.insert(answer.end(), rest.begin(), rest.begin() + more);
+    EXPECT_EQ(answer, expected);
     device->Close();
 
     // A bulk OUT transfer the chip never takes: a short write and no error, so the link can
