@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <ftdi.h>
 #include <unistd.h>
 
 namespace trelk::cable {
@@ -270,6 +271,30 @@ TEST_F(FtdiCable, TimeOutsGiveFewerBytesNeverAnError)
     EXPECT_EQ(device->Write(kStatusRequest.data(), 4, written), kCableOk);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+}
+
+TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
+{
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // libftdi1's submitted transfers, straight on the chip: the line set up as the driver does.
+    ftdi_context* context = ftdi_new();
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(ftdi_usb_open(context, 0x0403, 0x6001), 0) << ftdi_get_error_string(context);
+    EXPECT_EQ(ftdi_set_baudrate(context, 16406), 0);
+    EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
+    EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);
+    Bytes request = kStatusRequest;
+    ftdi_transfer_control* sent = ftdi_write_data_submit(context, request.data(), static_cast<int>(request.size()));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(sent), static_cast<int>(request.size()));
+    Bytes answer(expected.size());
+    ftdi_transfer_control* received = ftdi_read_data_submit(context, answer.data(), static_cast<int>(answer.size()));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(received), static_cast<int>(expected.size()));
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(ftdi_usb_close(context), 0);
+    ftdi_free(context);
 }
 
 TEST_F(FtdiCable, APulledCableFailsEveryLaterCall)
