@@ -1,4 +1,5 @@
 // trelkctl cables: the attached devices and which of them are programming cables.
+#include "cli/CliTransferUi.h"
 #include "cli/Command.h"
 
 #include "link/CablePort.h"
@@ -26,6 +27,8 @@ int Run(CommandContext& context)
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())
         return Fail(context, "cables", "takes no arguments (see trelkctl cables --help)", kExitUsage);
+    if (int choice = CheckCableChoice(context, "cables"); choice != kExitOk)
+        return choice;
     std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver();
     std::uint32_t count = 0;
     if (!driver || driver->CountDevices(count) != cable::kCableOk)

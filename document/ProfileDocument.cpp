@@ -189,6 +189,21 @@ int ProfileDocument::ReadPowerClass()
     return m_powerClass;
 }
 
+ProfileWriteFacts ProfileDocument::WriteFacts() const
+{
+    namespace el = format::element;
+    namespace at = format::attr;
+    const CDataItem& root = Root();
+    const CDataItem factory = root.GetChildByName(el::kFactorySetting);
+    ProfileWriteFacts facts;
+    facts.model = trelk::ModelCode::FromText(ModelCode());
+    facts.cloneCompatibility = factory.GetAttributeNumber(at::kSerialCloneCompatibility);
+    facts.maxCodes = root.GetChildByName(el::kLimit).GetAttributeNumber(at::kMaxCodes);
+    facts.highestChannelCode = HighestChannelCode(root);
+    facts.codeplugVersion = factory.GetAttributeNumber(at::kCodeplugVersion);
+    return facts;
+}
+
 std::string ProfileDocument::ModelCode() const
 {
     if (!IsLoaded())

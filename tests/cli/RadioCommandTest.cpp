@@ -140,6 +140,31 @@ TEST_F(RadioCommand, RuntimeDirectoryOthersCanReachRefusesTransfers)
     EXPECT_FALSE(std::filesystem::exists(Path("x.ky0")));
 }
 
+TEST_F(RadioCommand, SuccessLinesAreConsistentAndQuietLeavesOnlyErrors)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    Result reset = Trelk({"reset"});
+    EXPECT_EQ(reset.code, 0) << reset.err;
+    EXPECT_EQ(reset.err, "trelkctl: reset: " + text::Message(853) + "\n");
+    Result read = Trelk({"read", "-o", Path("read.ky0")});
+    ASSERT_EQ(read.code, 0) << read.err;
+    EXPECT_NE(read.err.find("saved to " + Path("read.ky0")), std::string::npos) << read.err;
+
+    // -q anywhere before "--", alone or grouped with a command's flag (-qf: quiet, force).
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--quiet", "reset"}, {"reset", "-q"}, {"read", "-o", Path("read.ky0"), "-qf"},
+          {"-q", "--yes", "write", Path("read.ky0")}}) {
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        Result quiet = Trelk(args);
+        EXPECT_EQ(quiet.code, 0) << quiet.err;
+        EXPECT_EQ(quiet.err, "");
+    }
+    // Errors still show.
+    Result failing = Trelk({"-q", "read", "-o", Path("read.ky0")});
+    EXPECT_EQ(failing.code, 1);
+    EXPECT_NE(failing.err.find("trelkctl: read: "), std::string::npos) << failing.err;
+}
+
 TEST_F(RadioCommand, TwoCablesAreRefused)
 {
     StartRadio(TemplateImage("KUD41904"), {}, "cable0");
@@ -192,8 +217,12 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     };
     const Case cases[] = {
         {"no password given", {}, {}, 4, false},
-        {"wrong file", {"--password-file", Path("wrong")}, {}, 4, true},
-        {"wrong variable", {}, {{"TRELK_PASSWORD", "1357"}}, 4, true},
+        // A password that was given and is wrong is a failure, not a question answered No.
+        {"wrong file", {"--password-file", Path("wrong")}, {}, 1, true},
+        {"wrong variable", {}, {{"TRELK_PASSWORD", "1357"}}, 1, true},
+        // Read no further than one line of 256 bytes.
+        {"endless file", {"--password-file", "/dev/zero"}, {}, 1, false},
+        {"missing file", {"--password-file", Path("none")}, {}, 1, false},
         {"right file", {"--password-file", Path("right")}, {}, 0, false},
         {"right variable", {}, {{"TRELK_PASSWORD", "2468"}}, 0, false},
     };
@@ -210,6 +239,15 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     }
     Result onCommandLine = Trelk({"read", "-o", Path("x.ky0"), "--password", "2468"});
     EXPECT_EQ(onCommandLine.code, 2) << onCommandLine.err;
+    // An option that looks like a password is refused without its value.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"}, {"--password=2468", "read"},
+          {"write", "--Password=2468", "x.ky0"}}) {
+        Result refused = Trelk(args);
+        EXPECT_EQ(refused.code, 2) << refused.err;
+        EXPECT_NE(refused.err.find("unknown option"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.err.find("2468"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(RadioCommand, RawTextIsTheConverterOutputBeforeParsing)
