@@ -28,8 +28,9 @@ struct Expr {
     int depth = 1; // height of the subtree: bounded so that evaluation cannot exhaust the stack
     virtual ~Expr() = default;
     virtual Variant Eval(Interpreter& in) const = 0;
-    // A literal or constant (decides how numbers and strings compare). Values computed at
-    // run time (operators, function results) are not, as the language defines it.
+    // A literal written in the expression (decides how numbers and strings compare).
+    // Constants, negated literals and values computed at run time (operators, function
+    // results) are not, as the language defines it.
     virtual bool Hard() const { return false; }
     // The variable this expression names, when it is one that can be passed by reference.
     virtual Variant* Ref(Interpreter& in) const
@@ -97,7 +98,6 @@ struct NameExpr : Expr {
     bool isCallStatement = false; // "f" or "f a, b" as a statement
 
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return bind.kind == Binding::Constant; }
     Variant* Ref(Interpreter& in) const override;
     // The variable slot of a Local, Global or Field binding, arguments or not.
     Variant* RefUnchecked(Interpreter& in) const;
@@ -147,7 +147,6 @@ struct UnaryExpr : Expr {
     bool isNot = false; // Not, else unary minus (unary plus is dropped)
     ExprPtr operand;
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return operand->Hard(); } // -1 is a literal too
 };
 
 struct NewExpr : Expr {

@@ -766,7 +766,13 @@ Variant NullCheck(const Variant& v)
 }
 
 Variant FnCBool(Interpreter&, Args a) { return Variant(ops::ToBool(NullCheck(a[0]))); }
-Variant FnCByte(Interpreter&, Args a) { return Variant::Byte(ops::ToByte(NullCheck(a[0]))); }
+Variant FnCByte(Interpreter&, Args a)
+{
+    const Variant v = ops::Deref(NullCheck(a[0]));
+    if (v.Type() == VarType::Boolean) // True is every bit set: 255
+        return Variant::Byte(v.RawBool() ? 255 : 0);
+    return Variant::Byte(ops::ToByte(v));
+}
 Variant FnCInt(Interpreter&, Args a) { return Variant::Integer(ops::ToInteger(NullCheck(a[0]))); }
 Variant FnCLng(Interpreter&, Args a) { return Variant(ops::ToLong(NullCheck(a[0]))); }
 Variant FnCDbl(Interpreter&, Args a) { return Variant(ops::ToDouble(NullCheck(a[0]))); }

@@ -1060,7 +1060,9 @@ Flow SelectStmt::Exec(Interpreter& in) const
     Variant v = test->Eval(in);
     for (const Case& c : cases) {
         for (const ExprPtr& e : c.values) {
-            auto r = ops::Compare(v, e->Eval(in), test->Hard(), e->Hard());
+            // The test value counts as no literal: Select Case 3 does not turn Case "x" into
+            // a number.
+            auto r = ops::Compare(v, e->Eval(in), false, e->Hard());
             if (r && *r == 0)
                 return in.ExecBlock(c.body);
         }

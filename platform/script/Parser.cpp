@@ -186,6 +186,7 @@ private:
     ExprPtr ParseNot();
     ExprPtr ParseNeg();
     ExprPtr ParsePow();
+    ExprPtr ParseUnary();
     ExprPtr ParsePrimary();
     ExprPtr ParseChain(bool statement);
     ExprPtr ParseChainTail(ExprPtr node, bool statement);
@@ -1257,7 +1258,7 @@ ExprPtr Parser::ParseExpr()
 }
 
 // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, (Not), comparisons, &, + -, Mod,
-// \, * /; then unary minus and ^ (ParseNeg).
+// \\, * / (ParseNeg); then ^ and unary minus, which binds tighter than ^ (ParsePow).
 ExprPtr Parser::ParseBinaryLevel(int level)
 {
     if (level == 5)
@@ -1331,25 +1332,8 @@ ExprPtr Parser::ParseNot()
 ExprPtr Parser::ParseNeg()
 {
     Guard();
-    // * and / : the tightest binary level above unary minus
-    auto unary = [&](auto& self) -> ExprPtr {
-        Guard();
-        if (m_injected)
-            return ParsePow(); // the operand is there already: what follows is an operator
-        if (IsOp("-")) {
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = self(self);
-            SetDepth(*u, u->operand->depth + 1);
-            return u;
-        }
-        if (IsOp("+")) {
-            Next();
-            return self(self);
-        }
-        return ParsePow();
-    };
-    ExprPtr left = unary(unary);
+    // * and / : the tightest binary level above ^ and unary minus
+    ExprPtr left = ParsePow();
     for (;;) {
         BinOp op;
         if (IsOp("*"))
@@ -1360,32 +1344,42 @@ ExprPtr Parser::ParseNeg()
             break;
         int line = Cur().line;
         Next();
-        ExprPtr right = unary(unary);
+        ExprPtr right = ParsePow();
         left = MakeBinary(op, std::move(left), std::move(right), line);
     }
     return left;
 }
 
+// ^ and its operands; unary minus binds tighter than ^ (-3 ^ 2 is 9).
 ExprPtr Parser::ParsePow()
 {
-    ExprPtr left = ParsePrimary();
+    ExprPtr left = ParseUnary();
     while (IsOp("^")) {
         int line = Cur().line;
         Next();
-        ExprPtr right;
-        if (IsOp("-") || IsOp("+")) {
-            bool neg = IsOp("-");
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = ParsePrimary();
-            SetDepth(*u, u->operand->depth + 1);
-            right = neg ? ExprPtr(std::move(u)) : std::move(u->operand);
-        } else {
-            right = ParsePrimary();
-        }
+        ExprPtr right = ParseUnary();
         left = MakeBinary(BinOp::Pow, std::move(left), std::move(right), line);
     }
     return left;
+}
+
+ExprPtr Parser::ParseUnary()
+{
+    Guard();
+    if (m_injected)
+        return ParsePrimary(); // the operand is there already: what follows is an operator
+    if (IsOp("-")) {
+        auto u = Make<UnaryExpr>();
+        Next();
+        u->operand = ParseUnary();
+        SetDepth(*u, u->operand->depth + 1);
+        return u;
+    }
+    if (IsOp("+")) {
+        Next();
+        return ParseUnary();
+    }
+    return ParsePrimary();
 }
 
 ExprPtr Parser::ParsePrimary()

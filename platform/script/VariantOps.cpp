@@ -138,8 +138,6 @@ Rank WholeRank(const Variant& a, const Variant& b)
     return r > kLong ? kLong : r;
 }
 
-bool IsTrueConstant(const Variant& v) { return v.Type() == VarType::Boolean ? v.RawBool() : false; }
-
 } // namespace
 
 Variant Deref(const Variant& v)
@@ -505,9 +503,9 @@ bool ToBool(const Variant& value)
     switch (v.Type()) {
     case VarType::Boolean: return v.RawBool();
     case VarType::String: {
-        if (CompareText(v.RawString(), "true") == 0)
+        if (CompareText(v.RawString(), "true") == 0 || CompareText(v.RawString(), "#true#") == 0)
             return true;
-        if (CompareText(v.RawString(), "false") == 0)
+        if (CompareText(v.RawString(), "false") == 0 || CompareText(v.RawString(), "#false#") == 0)
             return false;
         return ToDouble(v) != 0;
     }
@@ -656,13 +654,16 @@ Variant Negate(const Variant& x)
 
 namespace {
 
+// The rank of an operand of the logical operators: Empty counts as a Long there.
+Rank LogicRank(const Variant& v) { return v.IsEmpty() ? kLong : RankOf(v); }
+
 // Operands of the logical operators as whole numbers; both Boolean keeps Boolean.
 template <typename F>
 Variant Bitwise(const Variant& a, const Variant& b, F f)
 {
     if (a.Type() == VarType::Boolean && b.Type() == VarType::Boolean)
         return Variant(f(int64_t(a.RawBool() ? -1 : 0), int64_t(b.RawBool() ? -1 : 0)) != 0);
-    Rank rank = WholeRank(a, b);
+    Rank rank = std::min(std::max(LogicRank(a), LogicRank(b)), kLong);
     int64_t r = f(int64_t(ToLong(a)), int64_t(ToLong(b)));
     if (rank == kByte)
         return Variant::Byte(static_cast<uint8_t>(r));
@@ -672,6 +673,26 @@ Variant Bitwise(const Variant& a, const Variant& b, F f)
 }
 
 bool IsZero(const Variant& v) { return v.Type() == VarType::Boolean ? !v.RawBool() : ToDouble(v) == 0; }
+
+// Every bit set in the operand's own width: True, a Byte 255, an Integer or Long -1.
+bool AllOnes(const Variant& v)
+{
+    switch (v.Type()) {
+    case VarType::Boolean: return v.RawBool();
+    case VarType::Byte: return v.RawByte() == 255;
+    case VarType::Integer: return v.RawInteger() == -1;
+    case VarType::Long: return v.RawLong() == -1;
+    default: return false;
+    }
+}
+
+// `v` with every bit of its width set or cleared, keeping its subtype (Empty gives a Long).
+Variant Filled(const Variant& v, bool ones)
+{
+    if (v.Type() == VarType::Boolean)
+        return Variant(ones);
+    return Bitwise(v, v, [ones](int64_t, int64_t) { return ones ? int64_t(-1) : int64_t(0); });
+}
 
 } // namespace
 
@@ -683,7 +704,7 @@ Variant Not(const Variant& x)
         return Variant::Null();
     if (a.Type() == VarType::Boolean)
         return Variant(!a.RawBool());
-    Rank rank = RankOf(a);
+    Rank rank = LogicRank(a);
     if (rank == kNone)
         Raise(kErrTypeMismatch);
     int32_t n = ToLong(a);
@@ -702,7 +723,7 @@ Variant And(const Variant& x, const Variant& y)
     if (a.IsNull() || b.IsNull()) {
         const Variant& other = a.IsNull() ? b : a;
         if (!other.IsNull() && IsZero(other))
-            return other.Type() == VarType::Boolean ? Variant(false) : Bitwise(other, other, [](int64_t, int64_t) { return int64_t(0); });
+            return Filled(other, false);
         return Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return p & q; });
@@ -715,8 +736,8 @@ Variant Or(const Variant& x, const Variant& y)
     const Variant& b = DerefInto(y, heldB);
     if (a.IsNull() || b.IsNull()) {
         const Variant& other = a.IsNull() ? b : a;
-        if (IsTrueConstant(other))
-            return Variant(true);
+        if (AllOnes(other))
+            return Filled(other, true);
         return Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return p | q; });
@@ -750,9 +771,10 @@ Variant Imp(const Variant& x, const Variant& y)
     if (a.IsNull() || b.IsNull()) {
         if (a.IsNull() && b.IsNull())
             return Variant::Null();
+        // Null Imp x is x when x has every bit set; x Imp Null has every bit set when x is 0.
         if (a.IsNull())
-            return IsTrueConstant(b) ? Variant(true) : Variant::Null();
-        return a.Type() == VarType::Boolean && !a.RawBool() ? Variant(true) : Variant::Null();
+            return AllOnes(b) ? Filled(b, true) : Variant::Null();
+        return IsZero(a) ? Filled(a, true) : Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return ~p | q; });
 }
@@ -810,6 +832,11 @@ std::optional<int> Compare(const Variant& x, const Variant& y, bool hardA, bool 
             return a.RawLong() < b.RawLong() ? -1 : a.RawLong() > b.RawLong() ? 1 : 0;
         return numcmp(ToDouble(a), ToDouble(b));
     }
+    // A Boolean against a text compares with its text: "True" = True.
+    if (a.IsString() && b.Type() == VarType::Boolean)
+        return strcmp3(a.RawString(), ToStr(b));
+    if (b.IsString() && a.Type() == VarType::Boolean)
+        return strcmp3(ToStr(a), b.RawString());
     // One string, one number.
     const bool aIsString = a.IsString();
     const bool numberHard = aIsString ? hardB : hardA;

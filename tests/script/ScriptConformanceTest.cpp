@@ -56,5 +56,35 @@ TEST(ScriptConformance, StatementForms)
     });
 }
 
+TEST(ScriptConformance, ComparisonsOfMixedSubtypes)
+{
+    RunTable({
+        {"a text against a Boolean compares with the Boolean's text",
+         "b = True: s = \"True\"\nPrint \"True\" = True, \"true\" <> True, \"False\" = False, \"x\" < True, s = b", "True True True False True"},
+        {"only a number literal written in the comparison converts the other side's text",
+         "Const F = 5\nPrint \"abc\" = -5, \"abc\" = F, \"010\" = (5+5), \"010\" = CInt(10), \"010\" = 10, 10 = \"10.0\"",
+         "False False False False True True"},
+        {"a text that is no number against a number literal is a type mismatch", "x = \"abc\" = 5.5", "error 13 at 0"},
+        {"Select Case on a number passes over a text case",
+         "Select Case 3\nCase \"test\": Print \"no\"\nCase 3: Print \"three\"\nEnd Select", "three"},
+    });
+}
+
+TEST(ScriptConformance, ResultSubtypes)
+{
+    RunTable({
+        {"the logical operators on Empty give a Long",
+         "Print TypeName(Empty And Empty), TypeName(Empty Or Empty), TypeName(Empty Xor Empty), TypeName(Empty Eqv Empty), "
+         "TypeName(Empty Imp Empty), TypeName(Not Empty), Not Empty",
+         "Long Long Long Long Long Long -1"},
+        {"Imp with Null", "x = CByte(0) Imp Null: Print x, TypeName(x), Empty Imp Null, IsNull(1 Imp Null), Null Imp True",
+         "255 Byte -1 True True"},
+        {"unary minus binds tighter than ^", "Print -3^2, 2^-1, -2^3, 10 - 3^2", "9 0.5 -8 1"},
+        {"#TRUE# and #FALSE# are truth values; CByte(True) is 255",
+         "If \"#TRUE#\" Then Print \"yes\"\nPrint CBool(\"#TRUE#\"), CBool(\"#false#\"), CByte(True), TypeName(CByte(True)), CByte(False)",
+         "yes\nTrue False 255 Byte 0"},
+    });
+}
+
 } // namespace
 } // namespace trelk::script::test
