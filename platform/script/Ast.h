@@ -48,6 +48,13 @@ struct Expr {
     }
     // Assigns (Let, or Set when isSet) to the place this expression names.
     virtual void Assign(Interpreter& in, Variant value, bool isSet) const;
+    // The variable or array element this expression names, for an assignment to an element of
+    // it (x(0)(1) = 5); null when it names none. An array element is made unshared first.
+    virtual Variant* Place(Interpreter& in) const
+    {
+        (void)in;
+        return nullptr;
+    }
     // Runs the expression as a call statement (result dropped).
     virtual void CallStatement(Interpreter& in) const;
 };
@@ -104,6 +111,7 @@ struct NameExpr : Expr {
     bool ArrayElement(Interpreter& in, size_t& offset) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
     void CallStatement(Interpreter& in) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // obj.name, obj.name(args), and .name inside With (object null).
@@ -126,6 +134,7 @@ struct IndexExpr : Expr {
     ExprList args;
     Variant Eval(Interpreter& in) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // (expr): also makes an argument ByVal.

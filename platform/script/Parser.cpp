@@ -26,7 +26,8 @@ private:
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false; // a ReDim target: declares the name even under Option Explicit
+        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false;  // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -107,6 +108,23 @@ private:
     {
         if (!AtClosingEnd())
             ExpectEos();
+    }
+    // At "(": the matching ")" is followed by "=" (a (0) = 1 assigns to an element).
+    bool ParenThenEquals() const
+    {
+        int depth = 0;
+        for (size_t k = m_pos; k < m_tokens.size(); ++k) {
+            const Token& t = m_tokens[k];
+            if (t.kind == Tok::Newline || t.kind == Tok::End)
+                return false;
+            if (t.kind != Tok::Op)
+                continue;
+            if (t.op == OpCode("("))
+                ++depth;
+            else if (t.op == OpCode(")") && --depth == 0)
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+        }
+        return false;
     }
     // An operator that can go on an expression: f(1) + 2 as a statement.
     bool AtBinaryOperator() const
@@ -668,6 +686,10 @@ StmtPtr Parser::ParseStatement()
         return ParseAssignOrCall(false, false);
     if (t.kind != Tok::Word)
         Fail(kErrExpectedStatement);
+    if (t.kw == Kw::None && t.lower == "stop" && (Peek().kind == Tok::Newline || Peek().kind == Tok::End)) {
+        Next(); // Stop: there is no debugger to stop in, so it does nothing
+        return nullptr;
+    }
     switch (t.kw) {
     case Kw::If: return ParseIf();
     case Kw::For: return ParseFor();
@@ -984,6 +1006,7 @@ StmtPtr Parser::ParseErase()
         if (Cur().kind != Tok::Word)
             Fail(kErrExpectedIdentifier);
         s->targets.emplace_back(NewName(Cur()));
+        m_pending.back().mustExist = true;
         Next();
         if (!IsOp(","))
             break;
@@ -1186,7 +1209,7 @@ ExprPtr Parser::ParseChainTail(ExprPtr node, bool statement)
 {
     for (;;) {
         if (IsOp("(")) {
-            if (statement && Cur().spaceBefore)
+            if (statement && Cur().spaceBefore && !ParenThenEquals())
                 break; // f (x): the argument list of a call statement starts here
             if (auto* paren = dynamic_cast<ParenExpr*>(node.get())) {
                 // (f)(x) and ((o.m))(x) call f and o.m: the parentheses only group the callee.
@@ -1258,7 +1281,7 @@ ExprPtr Parser::ParseExpr()
 }
 
 // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, (Not), comparisons, &, + -, Mod,
-// \\, * / (ParseNeg); then ^ and unary minus, which binds tighter than ^ (ParsePow).
+// \, * / (ParseNeg); then ^ and unary minus, which binds tighter than ^ (ParsePow).
 ExprPtr Parser::ParseBinaryLevel(int level)
 {
     if (level == 5)
@@ -1512,7 +1535,7 @@ void Parser::Link()
             b.builtin = f;
             continue;
         }
-        if (m_prog.optionExplicit && !p.declares) {
+        if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
             b.kind = Binding::Undefined;
             continue;
         }

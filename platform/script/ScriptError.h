@@ -63,6 +63,7 @@ enum ErrorNumber : int {
     kErrOutOfStack = 28,
     kErrSubNotDefined = 35,
     kErrObjectNotSet = 91,
+    kErrForNotInitialized = 92,
     kErrInvalidNull = 94,
     kErrObjectRequired = 424,
     kErrNoMember = 438,

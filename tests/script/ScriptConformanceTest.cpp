@@ -86,5 +86,45 @@ TEST(ScriptConformance, ResultSubtypes)
     });
 }
 
+TEST(ScriptConformance, AssignmentsAndDefaultMembers)
+{
+    RunTable({
+        {"assignment to an element of an array held in an array",
+         "Class C\nEnd Class\nx = Array(Array(1, 2), 3)\ny = x\nx(0)(1) = 5\nSet x(0)(0) = New C\nPrint x(0)(1), TypeName(x(0)(0)), y(0)(1)",
+         "5 C 2"},
+        {"a space before the subscripts of an assigned element", "Dim arr(2)\narr (0) = 1\narr (1 + 1) = 3\nPrint arr(0), arr(2)", "1 3"},
+        {"x() on an object gives its default value",
+         "Class D\nPublic Default Property Get V: V = 42: End Property\nEnd Class\nSet x = New D\nPrint x()", "42"},
+        {"a Property Let given an object without a default member receives the object",
+         "Class O\nEnd Class\nClass H\nPublic got\nProperty Let P(v): got = TypeName(v): End Property\nEnd Class\n"
+         "Set h = New H\nh.P = New O\nPrint h.got",
+         "O"},
+        {"Stop does nothing", "x = 1\nStop\nPrint x", "1"},
+    });
+}
+
+// The error numbers a script sees for the usual mistakes; with On Error Resume Next each
+// row prints Err.Number after the failing statement.
+TEST(ScriptConformance, ErrorNumbers)
+{
+    RunTable({
+        {"a For bound that fails: the body runs once, then Next finds no loop",
+         "On Error Resume Next\nFor i = 1 To \"abc\"\nPrint \"body\", Err.Number\nNext\nPrint Err.Number", "body 13\n92"},
+        {"arguments to a scalar field, and () after it",
+         "Class C\nPublic s, a(2)\nEnd Class\nSet o = New C\nOn Error Resume Next\nx = o.s(0)\nPrint Err.Number\nErr.Clear\nx = o.s()\n"
+         "Print Err.Number\nErr.Clear\nx = o.a()\nPrint Err.Number",
+         "438\n5\n9"},
+        {"() after a variable: 13 for a scalar, 9 for an array",
+         "Dim a(1)\ns = 1\nOn Error Resume Next\nx = s()\nPrint Err.Number\nErr.Clear\nx = a()\nPrint Err.Number", "13\n9"},
+        {"ReDim of a fixed array", "Dim a(2)\nOn Error Resume Next\nReDim a(3)\nPrint Err.Number", "10"},
+        {"Erase and New of names that are not declared",
+         "On Error Resume Next\nErase nowhere\nPrint Err.Number\nErr.Clear\nSet x = New Nowhere\nPrint Err.Number", "500\n500"},
+        {"Set on a property that has only a Property Let",
+         "Class C\nProperty Let P(v): End Property\nEnd Class\nSet o = New C\nOn Error Resume Next\nSet o.P = New C\nPrint Err.Number", "438"},
+        {"an element assignment on a value that is no array",
+         "x = 1\nOn Error Resume Next\nx(0)(0) = 5\nPrint Err.Number", "13"},
+    });
+}
+
 } // namespace
 } // namespace trelk::script::test
