@@ -436,15 +436,16 @@ void Interpreter::Terminate(const std::shared_ptr<ClassInstance>& inst) noexcept
         m_instances.push_back(inst); // Terminate may store Me: Shutdown must still see it
         StackGuard guard;
         // Terminate runs in the middle of whatever released the object: keep Err as it was.
-        const int32_t number = m_err->number;
-        const std::string description = m_err->description, source = m_err->source;
+        const ErrObject saved = *m_err;
         try {
             CallProc(*inst->cls->terminate, inst.get(), {});
         } catch (const ScriptError&) {
         }
-        m_err->number = number;
-        m_err->description = description;
-        m_err->source = source;
+        m_err->number = saved.number;
+        m_err->description = saved.description;
+        m_err->source = saved.source;
+        m_err->helpFile = saved.helpFile;
+        m_err->helpContext = saved.helpContext;
     } catch (...) {
     }
 }
@@ -552,6 +553,8 @@ void ErrObject::Set(const ScriptError& e)
     number = e.Number();
     description = e.Description();
     source = e.Source();
+    helpFile = e.HelpFile();
+    helpContext = e.HelpContext();
 }
 
 void ErrObject::Clear()
@@ -559,6 +562,8 @@ void ErrObject::Clear()
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
 }
 
 Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
@@ -585,10 +590,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         }
         return Variant(source);
     }
-    if (name == "helpfile")
-        return Variant(std::string());
-    if (name == "helpcontext")
-        return Variant(int32_t(0));
+    if (name == "helpfile") {
+        if (put) {
+            helpFile = ops::ToStr(*args.back());
+            return Variant();
+        }
+        return Variant(helpFile);
+    }
+    if (name == "helpcontext") {
+        if (put) {
+            helpContext = ops::ToLong(*args.back());
+            return Variant();
+        }
+        return Variant(helpContext);
+    }
     if (name == "clear") {
         Clear();
         return Variant();
@@ -603,6 +618,8 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         std::string desc = args.size() > 2 && !args[2]->IsEmpty() ? ops::ToStr(*args[2]) : ErrorText(n);
         ScriptError e(n, desc);
         e.SetSource(src);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty(); };
+        e.SetHelp(given(3) ? ops::ToStr(*args[3]) : std::string(), given(4) ? ops::ToLong(*args[4]) : 0);
         throw e;
     }
     Raise(kErrNoMember, std::string(name));

@@ -15,7 +15,7 @@ namespace trelk::script::ops {
 namespace {
 
 // Numeric ranks of the arithmetic result types.
-enum Rank { kByte, kInteger, kLong, kCurrency, kDouble, kDate, kNone };
+enum Rank { kByte, kInteger, kLong, kSingle, kCurrency, kDouble, kDate, kNone };
 
 Rank RankOf(const Variant& v)
 {
@@ -25,6 +25,7 @@ Rank RankOf(const Variant& v)
     case VarType::Boolean:
     case VarType::Integer: return kInteger;
     case VarType::Long: return kLong;
+    case VarType::Single: return kSingle;
     case VarType::Currency: return kCurrency;
     case VarType::String:
     case VarType::Double: return kDouble;
@@ -117,6 +118,14 @@ Variant Arithmetic(const Variant& x, const Variant& y, Arith op)
     if (rank == kDouble) {
         double a = ToDouble(o.a), b = ToDouble(o.b);
         return DoubleResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b);
+    }
+    if (rank == kSingle) {
+        // Single with Byte, Integer or Single stays Single; with a Long it needs a Double.
+        double a = ToDouble(o.a), b = ToDouble(o.b);
+        double r = op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b;
+        if (ra == kLong || rb == kLong || std::fabs(r) > 3.402823466e38)
+            return DoubleResult(r);
+        return Variant::Single(static_cast<float>(r));
     }
     if (rank == kCurrency) {
         double a = ToDouble(o.a), b = ToDouble(o.b);
@@ -264,6 +273,15 @@ std::string FormatDouble(double value)
     return buf;
 }
 
+std::string FormatSingle(double value)
+{
+    if (value == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7G", value);
+    return buf;
+}
+
 double DateSerial(int year, int month, int day)
 {
     // Month overflow carries into the year, then days are counted from the civil date.
@@ -341,6 +359,7 @@ double ToDouble(const Variant& value)
     case VarType::Byte: return v.RawByte();
     case VarType::Integer: return v.RawInteger();
     case VarType::Long: return v.RawLong();
+    case VarType::Single:
     case VarType::Double:
     case VarType::Date: return v.RawDouble();
     case VarType::Currency: return static_cast<double>(v.RawCurrency()) / 10000.0;
@@ -527,6 +546,7 @@ std::string ToStr(const Variant& value)
     case VarType::Integer: return std::to_string(v.RawInteger());
     case VarType::Long: return std::to_string(v.RawLong());
     case VarType::Double: return FormatDouble(v.RawDouble());
+    case VarType::Single: return FormatSingle(v.RawDouble());
     case VarType::Date: return FormatDate(v.RawDouble());
     case VarType::Currency: {
         int64_t c = v.RawCurrency();
@@ -646,6 +666,7 @@ Variant Negate(const Variant& x)
     case VarType::Long: return IntResult(-WholeOf(a), kLong);
     case VarType::Currency: return Variant::Currency(-a.RawCurrency());
     case VarType::Date: return Variant::Date(-a.RawDouble());
+    case VarType::Single: return Variant::Single(static_cast<float>(-a.RawDouble()));
     case VarType::Double:
     case VarType::String: return Variant(-ToDouble(a));
     default: Raise(kErrTypeMismatch);

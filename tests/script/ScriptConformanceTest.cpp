@@ -126,5 +126,23 @@ TEST(ScriptConformance, ErrorNumbers)
     });
 }
 
+TEST(ScriptConformance, ErrSingleAndConstants)
+{
+    RunTable({
+        {"Err.Raise keeps source, description, help file and help context",
+         "On Error Resume Next\nErr.Raise 1001, \"Src\", \"Desc\", \"help.chm\", 17\n"
+         "Print Err.Number, Err.Source, Err.Description, Err.HelpFile, Err.HelpContext\nErr.Clear\nPrint \"[\" & Err.HelpFile & \"]\", Err.HelpContext",
+         "1001 Src Desc help.chm 17\n[] 0"},
+        {"a runtime error after a raised one has no help file", "On Error Resume Next\nErr.Raise 1, , , \"h\", 2\nx = 1 / 0\nPrint Err.Number, \"[\" & Err.HelpFile & \"]\"",
+         "11 []"},
+        {"the Single subtype", "x = CSng(1.1)\nPrint TypeName(x), VarType(x), x, x * 2, TypeName(x + CInt(1)), TypeName(x + CLng(1)), TypeName(x * 1.5), TypeName(-x)",
+         "Single 4 1.1 2.2 Single Double Double Single"},
+        {"CSng rounds to seven digits and overflows past its range",
+         "Print CSng(1/3), CSng(123456789)\nOn Error Resume Next\nx = CSng(1E+39)\nPrint Err.Number", "0.3333333 1.234568E+08\n6"},
+        {"Timer is a Single", "Print TypeName(Timer)", "Single"},
+        {"vbDecimal and vbFirstJan1", "Print vbDecimal, vbFirstJan1, vbFirstFourDays, vbFirstFullWeek", "14 1 2 3"},
+    });
+}
+
 } // namespace
 } // namespace trelk::script::test
