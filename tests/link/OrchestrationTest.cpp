@@ -4,8 +4,8 @@
 // interface answers the questions and pumps the transfer messages as the main window would.
 
 #include "codeplug/VirtualCP.h"
-#include "link/CablePort.h"
 #include "document/ProfileDocument.h"
+#include "link/CablePort.h"
 #include "link/ReadWriteSession.h"
 #include "link/TransferOrchestrator.h"
 #include "model/ProductSettings.h"
