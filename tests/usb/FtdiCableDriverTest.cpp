@@ -308,6 +308,7 @@ TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
     ftdi_context* context = ftdi_new();
     ASSERT_NE(context, nullptr);
     ASSERT_EQ(ftdi_usb_open(context, 0x0403, 0x6001), 0) << ftdi_get_error_string(context);
+    EXPECT_EQ(context->type, TYPE_R) << "libftdi1 takes the chip for the cable's chip class";
     EXPECT_EQ(ftdi_set_baudrate(context, 16406), 0);
     EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
     EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);
