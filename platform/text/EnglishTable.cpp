@@ -370,6 +370,8 @@ const MessageEntry kEnglishMessages[] = {
     {804, "Radio transfers are refused: the runtime directory %s %s."},
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
+    {950, "&Undo\tCtrl+Z"},
+    {951, "&Redo\tCtrl+Shift+Z"},
     {61699, "Save changes to %s?"},
 };
 

@@ -95,6 +95,8 @@ inline constexpr int kMsgTreeCustomizedPL = 470;
 inline constexpr int kMsgTxFrequencyRange = 489;
 inline constexpr int kMsgRxFrequencyRange = 490;
 inline constexpr int kMsgTreeCustomizedDPL = 524;
+inline constexpr int kMsgMenuUndo = 950;
+inline constexpr int kMsgMenuRedo = 951;
 // The desktop program's windows and dialogs.
 inline constexpr int kMsgHelpNotConfigured = 146;
 inline constexpr int kMsgHelpFileInvalid = 147;

@@ -130,6 +130,15 @@ private slots:
         QVERIFY(child->Document().IsModified());
         QVERIFY(answers.shown.empty());
         QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-renamed")).isEmpty());
+
+        // Undo takes the rename back (and with it the modified mark); redo brings it again.
+        QVERIFY(tree->OnEditCommand(EditCommand::Undo));
+        QTRY_COMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("CHAN 1"));
+        QVERIFY(!child->Document().IsModified());
+        QVERIFY(!tree->OnEditCommand(EditCommand::Undo));
+        QVERIFY(tree->OnEditCommand(EditCommand::Redo));
+        QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("YARDGATE"));
+        QVERIFY(child->Document().IsModified());
     }
 
     void thePageIsWalkedWithTheKeyboardInLayoutOrder()
