@@ -1,6 +1,7 @@
 #include "app/binder/BinderViews.h"
 
 #include "app/binder/InstallBinder.h"
+#include "app/ChildFrame.h"
 #include "document/ProfileDocument.h"
 #include "model/EditSession.h"
 #include "pages/PageCatalog.h"
@@ -109,6 +110,15 @@ void PageView::InitialUpdate()
 {
     m_page->OnInitialUpdate(m_host);
     m_form->SetResizeHandler([this](int width, int height) { m_page->OnSize(width, height); });
+}
+
+bool PageView::ValidatePage()
+{
+    if (auto* frame = dynamic_cast<app::ChildFrame*>(&m_host)) {
+        if (auto* tree = dynamic_cast<TreeView*>(frame->Tree()))
+            tree->Model().CommitPendingLabel();
+    }
+    return m_page->ValidatePage();
 }
 
 void PageView::OnDocumentUpdate(const void* sender, std::uint32_t hint)

@@ -52,7 +52,9 @@ public:
     void OnDocumentUpdate(const void* sender, std::uint32_t hint) override;
     int PageKind() const override { return static_cast<int>(m_page->Kind()); }
     pages::CBaseView* Page() override { return m_page.get(); }
-    bool ValidatePage() override { return m_page->ValidatePage(); }
+    // A channel label still being edited in the tree is committed first: Save, Write and
+    // Report all ask the shown page before they start.
+    bool ValidatePage() override;
 
     FormView& Form() noexcept { return *m_form; }
 

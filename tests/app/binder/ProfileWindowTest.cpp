@@ -141,6 +141,27 @@ private slots:
         QVERIFY(child->Document().IsModified());
     }
 
+    void aLabelBeingEditedIsCommittedWhenTheProfileIsSaved()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        tree->Tree().setFocus();
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelItem(1)));
+        QVERIFY(tree->OnEditCommand(EditCommand::Rename));
+        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        editor->selectAll();
+        QTest::keyClicks(editor, "DOCK");
+        // What Save, Write and Report ask first.
+        QVERIFY(child->ValidateCurrentPage());
+        QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
+                 std::string("DOCK"));
+        QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);
+        QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(1))->text(0), QStringLiteral("DOCK"));
+        QVERIFY(answers.shown.empty());
+    }
+
     void thePageIsWalkedWithTheKeyboardInLayoutOrder()
     {
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
