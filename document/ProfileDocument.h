@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/WriteCheck.h"
 #include "model/CRadioDataModel.h"
 
 #include <memory>
@@ -65,6 +66,8 @@ public:
     int PowerClass() const noexcept { return m_powerClass; }
     // The model code of factory_setting ("" when the profile has none).
     std::string ModelCode() const;
+    // What a write to a radio checks of the profile. Raises CZantTrelkException.
+    ProfileWriteFacts WriteFacts() const;
 
     bool IsModified() const noexcept { return m_modified; }
     void SetModified(bool modified) noexcept { m_modified = modified; }
@@ -81,6 +84,7 @@ private:
     template <typename Step> bool Guarded(Step step);
     bool LoadStore(const std::string& source, bool isFile);
     bool LoadText(const std::string& text);
+    bool LoadImage(VirtualCP& image);
 
     IPrompt* m_prompt;
     std::unique_ptr<CRadioDataModel> m_store;
