@@ -2,6 +2,7 @@
 
 #include "platform/script/Builtins.h"
 #include "platform/script/IScriptSite.h"
+#include "platform/script/RegExpObject.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -959,8 +960,11 @@ Variant UnaryExpr::Eval(Interpreter& in) const
 
 Variant NewExpr::Eval(Interpreter& in) const
 {
-    if (!cls)
+    if (!cls) {
+        if (className == "regexp")
+            return NewRegExp(); // the one built-in class
         Raise(kErrUndefined, className); // the name is no class: as for any unknown name
+    }
     return in.NewInstance(*cls);
 }
 

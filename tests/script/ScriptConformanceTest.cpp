@@ -144,5 +144,34 @@ TEST(ScriptConformance, ErrSingleAndConstants)
     });
 }
 
+TEST(ScriptConformance, RegExp)
+{
+    RunTable({
+        {"Test, Execute, Matches and SubMatches",
+         "Set re = New RegExp\nre.Pattern = \"(\\w+)@(\\w+)\\.com\"\nre.Global = True\ns = \"mail ann@foo.com and bob@bar.com\"\n"
+         "Print re.Test(s), re.Test(\"none\"), TypeName(re)\nSet ms = re.Execute(s)\n"
+         "Print ms.Count, ms(0), ms(0).FirstIndex, ms(0).Length, ms(1).SubMatches(0), ms.Item(1).SubMatches.Count\n"
+         "For Each m In ms\nFor Each g In m.SubMatches\nPrint m.Value, g\nNext\nNext",
+         "True False IRegExp2\n2 ann@foo.com 5 11 bob 2\nann@foo.com ann\nann@foo.com foo\nbob@bar.com bob\nbob@bar.com bar"},
+        {"without Global only the first match counts",
+         "Set re = New RegExp\nre.Pattern = \"\\d\"\nPrint re.Execute(\"a1b2\").Count, re.Replace(\"a1b2\", \"#\"), re.Global", "1 a#b2 False"},
+        {"Replace fills in groups, the match and its surroundings",
+         "Set re = New RegExp\nre.Pattern = \"(b)(c)?\"\nre.Global = True\n"
+         "Print re.Replace(\"abd\", \"[$1|$2|$&|$$|$0]\"), re.Replace(\"xbz\", \"<$`$'>\"), re.Replace(\"bc\", \"$12\")",
+         "a[b||b|$|$0]d x<xz>z b2"},
+        {"empty matches advance one character",
+         "Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\nPrint re.Replace(\"abc\", \"-\"), re.Execute(\"ab\").Count", "-a-b-c- 3"},
+        {"IgnoreCase and Multiline; $ ends the whole text otherwise",
+         "Set re = New RegExp\nre.Pattern = \"^B$\"\nt = \"a\" & vbLf & \"b\"\nPrint re.Test(t), re.Test(\"b\" & vbLf)\n"
+         "re.IgnoreCase = True: re.Multiline = True\nPrint re.Test(t), re.IgnoreCase, re.Multiline",
+         "False False\nTrue True True"},
+        {"positions count characters", "Set re = New RegExp\nre.Pattern = \"b+\"\nSet m = re.Execute(\"\xC3\xA9\xC3\xA9" "bb\")(0)\nPrint m.FirstIndex, m.Length",
+         "2 2"},
+        {"a pattern that is no regular expression", "Set re = New RegExp\nre.Pattern = \"(a\"\nOn Error Resume Next\nx = re.Test(\"a\")\nPrint Err.Number", "5017"},
+        {"a pattern that backtracks without end fails instead of hanging",
+         "Set re = New RegExp\nre.Pattern = \"^(a+)+$\"\nOn Error Resume Next\nx = re.Test(String(40, \"a\") & \"!\")\nPrint Err.Number", "28"},
+    });
+}
+
 } // namespace
 } // namespace trelk::script::test
