@@ -173,5 +173,30 @@ TEST(ScriptConformance, RegExp)
     });
 }
 
+TEST(ScriptConformance, ScriptTextAndProcedureReferences)
+{
+    RunTable({
+        {"Eval sees the running procedure's variables",
+         "Function F(a)\nDim b: b = 3\nF = Eval(\"a * b + 1\")\nEnd Function\nPrint F(2), Eval(\"1 + 2 = 3\"), TypeName(Eval(\"Null\"))", "7 True Null"},
+        {"Execute runs statements in the running procedure's scope",
+         "g = 1\nSub S()\nDim l: l = 5\nExecute \"l = l * 2: g = g + l\"\nPrint l\nEnd Sub\nS\nPrint g", "10\n11"},
+        {"Execute inside a class method sees its fields and members",
+         "Class C\nPrivate n\nFunction Two(): Two = 2: End Function\nSub Run(): Execute \"n = Two() * 21\": Print n: End Sub\nEnd Class\nSet c = New C\nc.Run", "42"},
+        {"ExecuteGlobal defines variables, functions and classes the script then uses",
+         "ExecuteGlobal \"Dim counter: counter = 4\" & vbCrLf & \"Function Twice(x): Twice = 2 * x: End Function\" & vbCrLf & "
+         "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(4)\nPrint k.v, TypeName(k)\nEnd Sub\nUse\nCall Twice(1)\nPrint counter",
+         "8 K\n4"},
+        {"an error in the text is raised where Execute was called",
+         "On Error Resume Next\nExecute \"x = 1 / 0\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
+         "11\n1023\n13"},
+        {"GetRef gives a callable reference to a procedure",
+         "Function Add(a, b): Add = a + b: End Function\nSub Bump(ByRef v): v = v + 1: End Sub\nSet f = GetRef(\"Add\")\nSet g = GetRef(\"bump\")\n"
+         "n = 1\ng n\nCall g(n)\nPrint f(2, 3), n, TypeName(f)\nOn Error Resume Next\nSet h = GetRef(\"Nowhere\")\nPrint Err.Number",
+         "5 3 Object\n5"},
+        {"variables of global code are globals for procedures written above it",
+         "Sub Show: Print x(1): End Sub\nx = Array(1, 2)\nShow", "2"},
+    });
+}
+
 } // namespace
 } // namespace trelk::script::test
