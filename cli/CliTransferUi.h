@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Command.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 #include "link/TransferOrchestrator.h"
 #include "platform/base/TransferSink.h"
 #include "platform/ipc/SharedWords.h"
@@ -27,8 +27,13 @@ public:
     bool AskPassword(std::string& typed) override;
     bool RunProgressDialog(ReadWriteSession& session) override;
     bool CreateDocumentFromImage(VirtualCP& image) override;
+    // Says once per command that it waits; the wait then has no time limit.
+    void WaitingForOtherTransfer() override;
 
     void SetActiveDocument(ProfileDocument* document) { m_activeDocument = document; }
+    // Whether the password from --password-file or TRELK_PASSWORD was wrong or could not be
+    // read: the command then failed rather than being cancelled.
+    bool PasswordFailed() const { return m_passwordFailed; }
     // Whether the progress dialog of the last read or write saw the transfer succeed.
     bool TransferConfirmed() const { return m_confirmed; }
     // The document the last read made.
@@ -49,20 +54,30 @@ public:
 
 private:
     bool Pump(TransferOrchestrator& orchestrator);
+    // The next message of queue; a worker waiting for another transfer is waited for without
+    // limit, any other silence ends at kSilenceLimitMs with the reason on stderr.
+    std::optional<TransferMessage> NextMessage(QueueTransferSink& queue);
     void ShowProgress(int statusId, int percentage);
     void EndProgressLine();
 
     CommandContext& m_context;
     std::string m_passwordFile;
     int m_passwordTries = 0;
+    bool m_passwordFailed = false;
     bool m_progressShown = false;
     bool m_confirmed = false;
+    bool m_waitShown = false;
+    bool m_waiting = false; // nothing but the wait notice since the last message
     bool m_terminal;
     QueueTransferSink m_mainQueue;
     QueueTransferSink m_dialogQueue;
     ProfileDocument* m_activeDocument = nullptr;
     std::unique_ptr<ProfileDocument> m_newDocument;
 };
+
+// A TRELK_CABLE that names no cable driver is an error naming the accepted values (rather
+// than a silent fall-back to USB cables); kExitOk or kExitFailure.
+int CheckCableChoice(CommandContext& context, const char* commandName);
 
 // What every radio command of trelkctl sets up: the user interface above, the shared block
 // that pauses the cable polling of running desktop instances, and the orchestrator.
@@ -71,9 +86,8 @@ struct CliTransfer {
     CliTransferUi ui;
     std::unique_ptr<ipc::SharedWords> sharedWords;
     TransferOrchestrator orchestrator;
+    // Exit code for how the last transfer ended.
+    int ExitCode() const;
 };
-
-// Exit code for how a transfer ended.
-int TransferExitCode(TransferOrchestrator::Outcome outcome);
 
 } // namespace trelk::cli

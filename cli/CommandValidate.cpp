@@ -4,6 +4,7 @@
 
 #include "model/CRadioDataModel.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <ostream>
@@ -45,7 +46,7 @@ int Run(CommandContext& context)
                 continue;
             }
             // The missing installed file has been reported already.
-            context.out << path << ": " << text::Message(315) << "\n";
+            context.out << path << ": " << text::Message(kMsgFilesMissing) << "\n";
         } catch (const CZantTrelkException& e) {
             context.out << path << ": " << text::Message(e.MessageId()) << e.Trail() << "\n";
         }

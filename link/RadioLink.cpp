@@ -61,7 +61,7 @@ bool RadioLink::Open(int deviceIndex)
 
 bool RadioLink::Close() { return m_port.Close(); }
 
-int RadioLink::Send(const std::uint8_t* frame, int count)
+int RadioLink::Send(const std::uint8_t* frame, int count, bool* reached)
 {
     if (!m_port.IsUsable())
         return -1;
@@ -71,6 +71,8 @@ int RadioLink::Send(const std::uint8_t* frame, int count)
                 return -1;
             continue;
         }
+        if (reached)
+            *reached = true;
         // The cable echoes every byte sent; it is read back and dropped.
         m_receive.resize(static_cast<std::size_t>(count));
         if (PlainRead(m_receive.data(), count) == count)
@@ -128,14 +130,15 @@ int RadioLink::ReceiveResponse(Response& response, std::size_t room)
     return response.count;
 }
 
-int RadioLink::Exchange(const std::vector<std::uint8_t>& frame, Expect expect, Response& response, std::size_t room)
+int RadioLink::Exchange(const std::vector<std::uint8_t>& frame, Expect expect, Response& response, std::size_t room,
+                        bool* reached, int attempts)
 {
     const int size = static_cast<int>(frame.size());
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!m_port.IsUsable())
             return -1;
         m_port.Purge(cable::kPurgeRx | cable::kPurgeTx);
-        if (Send(frame.data(), size) != size) {
+        if (Send(frame.data(), size, reached) != size) {
             if (expect == Expect::ReadChunk)
                 return -1;
             continue;
@@ -145,6 +148,34 @@ int RadioLink::Exchange(const std::vector<std::uint8_t>& frame, Expect expect, R
             return result;
     }
     return -1;
+}
+
+void RadioLink::ClearWriteState()
+{
+    m_mayHoldWrites = false;
+    m_refusedAddress.reset();
+}
+
+int RadioLink::ExchangeWrite(const std::vector<std::uint8_t>& frame, Response& response, int attempts)
+{
+    int result = -1;
+    for (int round = 0; round <= kRepeats; ++round) {
+        if (!m_port.IsUsable())
+            return -1;
+        bool reached = false;
+        result = Exchange(frame, Expect::Response, response, ResponseParser::kMaxData, &reached, attempts);
+        if (result >= 0 && response.code == kCodeWriteRefused) {
+            // A definite answer: the radio stored nothing and will refuse the same again.
+            m_refusedAddress = response.address;
+            return -1;
+        }
+        // A write that reached the radio may be stored even when its answer was lost.
+        if (reached)
+            m_mayHoldWrites = true;
+        if (result >= 0)
+            return result;
+    }
+    return result;
 }
 
 std::vector<std::uint8_t> RadioLink::ResetFrame() { return FrameBuilder::Long(kCodeReset, {}); }
@@ -246,17 +277,15 @@ int RadioLink::Control(std::uint8_t a, std::uint8_t b, std::uint8_t c)
 
 int RadioLink::WriteFrequency(std::uint8_t index, const std::array<std::uint8_t, 6>& record)
 {
-    Response response;
-    int result = Exchange(WriteFrequencyFrame(index, record), Expect::Response, response);
     // A radio that refuses the record has not stored it: the write must not count as done.
-    return response.code == kCodeWriteRefused ? -1 : result;
+    Response response;
+    return ExchangeWrite(WriteFrequencyFrame(index, record), response, kAttempts);
 }
 
 int RadioLink::SetFrequencyCount(std::uint8_t count, std::uint8_t programmingModeFlag)
 {
     Response response;
-    int result = Exchange(FrequencyCountFrame(count, programmingModeFlag), Expect::Response, response);
-    return response.code == kCodeWriteRefused ? -1 : result;
+    return ExchangeWrite(FrequencyCountFrame(count, programmingModeFlag), response, kAttempts);
 }
 
 int RadioLink::ReadMemory(std::uint32_t address, int length, std::uint8_t* destination)
@@ -267,9 +296,15 @@ int RadioLink::ReadMemory(std::uint32_t address, int length, std::uint8_t* desti
     while (offset < length) {
         int k = std::min(kMaxChunk, length - offset);
         Response response;
-        int result = Exchange(ReadChunkFrame(address, static_cast<std::uint8_t>(k)), Expect::ReadChunk, response);
+        const auto frame = ReadChunkFrame(address, static_cast<std::uint8_t>(k));
         // A chunk that brought fewer bytes than asked would leave stale bytes in the
-        // destination; it fails the read like an empty one.
+        // destination; it counts as lost, like an empty one.
+        int result = -1;
+        for (int round = 0; round <= kRepeats && result < k; ++round) {
+            if (!m_port.IsUsable())
+                return -1;
+            result = Exchange(frame, Expect::ReadChunk, response);
+        }
         if (result <= 0 || result < k)
             return -1;
         std::memcpy(destination + offset, response.data.data(), static_cast<std::size_t>(k));
@@ -288,16 +323,12 @@ int RadioLink::WriteMemory(const std::uint8_t* source, int length, std::uint32_t
     int offset = 0;
     while (offset < length) {
         int k = std::min(kMaxChunk, length - offset);
+        // A chunk sent again goes to its own address, never to one a lost answer moved on.
         auto frame = WriteChunkFrame(address, source + offset, static_cast<std::uint8_t>(k));
-        if (!m_port.IsUsable())
-            return -1;
-        // Written once: a repeated write could land twice in radio memory that moves on.
-        m_port.Purge(cable::kPurgeRx | cable::kPurgeTx);
-        if (Send(frame.data(), static_cast<int>(frame.size())) != static_cast<int>(frame.size()))
-            return -1;
         Response response;
-        int result = ReceiveResponse(response);
-        if (result < 0 || response.code == kCodeWriteRefused)
+        // One send per round, as a memory chunk always had: its repeats are the rounds.
+        int result = ExchangeWrite(frame, response, 1);
+        if (result < 0)
             return -1;
         responses.insert(responses.end(), response.data.begin(), response.data.begin() + result);
         collected += result;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trelk {
@@ -23,6 +24,11 @@ public:
     static constexpr std::uint32_t kBaudRate = 16406;
     static constexpr std::uint32_t kTimeoutMs = 120;
     static constexpr int kMaxChunk = 32;
+    // More sends of a request whose answer was lost or damaged, above the attempts of one
+    // exchange: read chunks, write chunks, frequency records and the frequency count carry
+    // the same bytes to the same address each time, so repeating them is safe. The reset,
+    // the preparation and the status and firmware queries are not repeated.
+    static constexpr int kRepeats = 2;
 
     // What a response carried.
     struct Response {
@@ -60,15 +66,25 @@ public:
     // Reads length bytes from address in chunks of at most 32; each chunk goes to the address
     // the previous response reported plus its size. The total length, or -1.
     int ReadMemory(std::uint32_t address, int length, std::uint8_t* destination);
-    // Writes length bytes in chunks of at most 32, each sent once; the response data of the
-    // chunks are appended to `responses`. The number of response bytes collected, or -1 at
-    // the first chunk that fails or is refused (code 0x85).
+    // Writes length bytes in chunks of at most 32; the response data of the chunks are
+    // appended to `responses`. A chunk whose answer is lost is sent again to the same address
+    // (kRepeats); a refused one (code 0x85) is not. The number of response bytes collected,
+    // or -1 at the first chunk that fails or is refused.
     int WriteMemory(const std::uint8_t* source, int length, std::uint32_t address,
                     std::vector<std::uint8_t>& responses);
 
+    // What the memory and frequency writes since ClearWriteState did to the radio: whether
+    // any of them may have been stored (a write that reached the radio and was not refused,
+    // answered or not), and the address of the last refused write.
+    void ClearWriteState();
+    bool MayHoldWrites() const noexcept { return m_mayHoldWrites; }
+    const std::optional<std::uint32_t>& RefusedAddress() const noexcept { return m_refusedAddress; }
+
     // --- the protocol steps (public for tests and tools) ---
 
-    int Send(const std::uint8_t* frame, int count);
+    // reached (when given) becomes true once the whole frame went out on the port, whether or
+    // not its echo came back.
+    int Send(const std::uint8_t* frame, int count, bool* reached = nullptr);
     int PlainRead(std::uint8_t* buffer, int count);
     int ReceiveAcknowledge();
     // The number of data bytes, at most `room`; -1 on any failure.
@@ -92,11 +108,17 @@ private:
     // Purge, send, receive; up to kAttempts times (a read chunk whose send fails is not tried
     // again).
     int Exchange(const std::vector<std::uint8_t>& frame, Expect expect, Response& response,
-                 std::size_t room = ResponseParser::kMaxData);
+                 std::size_t room = ResponseParser::kMaxData, bool* reached = nullptr, int attempts = kAttempts);
+    // A write-type request (memory chunk, frequency record, frequency count) with its
+    // repeats, each an exchange of `attempts`; keeps the write state. The result of the last
+    // exchange, -1 when refused.
+    int ExchangeWrite(const std::vector<std::uint8_t>& frame, Response& response, int attempts);
 
     CablePort m_port;
     int m_attempts = kAttempts; // the count in force for plain reads
     std::vector<std::uint8_t> m_receive;
+    bool m_mayHoldWrites = false;
+    std::optional<std::uint32_t> m_refusedAddress;
 };
 
 } // namespace trelk

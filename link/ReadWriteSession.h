@@ -2,6 +2,7 @@
 
 #include "link/ContinueFlagSink.h"
 #include "platform/base/TransferSink.h"
+#include "platform/text/MessageIds.h"
 
 #include <memory>
 #include <mutex>
@@ -49,7 +50,10 @@ public:
     // Waits until the worker has ended (its reset job included).
     void Join();
 
-    int TitleId() const noexcept { return m_mode == Mode::Read ? 302 : 299; }
+    // The status while another transfer holds the radio link.
+    static constexpr int kWaitingStatusId = 803;
+
+    int TitleId() const noexcept { return m_mode == Mode::Read ? kMsgReadTitle : kMsgWriteTitle; }
     // The status text: reading/writing, then succeeded or failed.
     int StatusId() const noexcept { return m_statusId; }
     int Progress() const noexcept { return m_progress; }
@@ -91,7 +95,9 @@ private:
 };
 
 // The texts the user sees for a failed transfer message and for a radio status.
-// (3, -1) gives 309 "Error: Communication Error.", (3, n) 329 with n.
+// (3, -1) gives 309 "Error: Communication Error.", (3, n) 329 with n; a write that stopped
+// after the radio may have stored part of the profile gives 800, a refused write 801 (802
+// when the radio holds part of the profile), both naming the refused address.
 std::string TransferFailureText(std::intptr_t lParam, int& messageId);
 // "Warning: " followed by 390 (status 8), 410 (other statuses 1-31) or 335.
 std::string RadioStatusText(std::intptr_t status, int& messageId);

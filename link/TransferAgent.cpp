@@ -1,8 +1,10 @@
 #include "link/TransferAgent.h"
 
+#include "codeplug/FirmwareFix.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/RadioMemory.h"
 #include "codeplug/VirtualCP.h"
+#include "link/TransferFailure.h"
 
 #include <algorithm>
 #include <thread>
@@ -17,13 +19,6 @@ constexpr std::uint8_t kCompanderMarkerOff = 0x2F; // "/"
 constexpr std::uint8_t kCompanderMarkerOn = 0x6F;  // "o"
 constexpr std::uint8_t kCompanderMode3 = 3;
 constexpr std::size_t kWriteWorkBlockSize = 1000;
-constexpr std::size_t kVariantDifferingByte = 89;
-
-constexpr std::array<std::uint8_t, 196> MakeVariantV(std::array<std::uint8_t, 196> table)
-{
-    table[kVariantDifferingByte] = 0x43;
-    return table;
-}
 
 // The identify job reads the code count from limit byte 18 only for these firmwares; this is
 // narrower than the choice of the limit layout that the read job makes.
@@ -33,24 +28,6 @@ bool IdentifyReadsCodeCountB(char phase, char version, char revision)
 }
 
 } // namespace
-
-const std::array<std::uint8_t, 196> TransferAgent::kFirmwareFixTableN = {
-    0x25, 0xF0, 0x00, 0x78, 0x7A, 0x27, 0x36, 0x52, 0xE0, 0x0B, 0x36, 0x62, 0xE0, 0x37, 0x36, 0xA2,
-    0xE0, 0x20, 0x36, 0xC2, 0xE0, 0x1E, 0x36, 0x92, 0xE0, 0x1C, 0x36, 0xE2, 0xE0, 0x25, 0xF0, 0x3C,
-    0x2A, 0x1D, 0xE0, 0x3A, 0x77, 0x20, 0xA6, 0x07, 0x36, 0x26, 0xE8, 0x36, 0x75, 0x1F, 0xA4, 0x05,
-    0x36, 0x34, 0xE0, 0x0B, 0xA3, 0x0A, 0x22, 0x13, 0xE0, 0x2F, 0x22, 0x33, 0xE8, 0x2D, 0x30, 0x26,
-    0xB6, 0x07, 0x7E, 0x1A, 0x60, 0x12, 0x00, 0xDE, 0xF0, 0x27, 0xA3, 0x0A, 0x2A, 0x33, 0xE0, 0x24,
-    0xF7, 0xF6, 0x78, 0x17, 0x79, 0x18, 0xA3, 0x08, 0x22, 0x33, 0xE0, 0x03, 0x62, 0x02, 0x34, 0x72,
-    0xF0, 0x01, 0x60, 0x02, 0xB2, 0x09, 0xF0, 0x18, 0x2A, 0x2E, 0xE0, 0x16, 0x7B, 0x13, 0xA5, 0x0B,
-    0x2A, 0x35, 0xE0, 0x12, 0x66, 0x32, 0x34, 0xAB, 0xB2, 0x7B, 0xF0, 0x0E, 0x72, 0x10, 0xA3, 0x02,
-    0x2A, 0x23, 0xE0, 0x0A, 0x78, 0x0F, 0xC5, 0x08, 0x36, 0x85, 0xE8, 0x06, 0x20, 0x98, 0xC5, 0x78,
-    0x30, 0x35, 0x34, 0x05, 0x34, 0x15, 0xD5, 0x78, 0x00, 0x68, 0x21, 0xF0, 0x00, 0xCF, 0x00, 0x00,
-    0x00, 0x02, 0x04, 0x88, 0x00, 0x02, 0x04, 0x70, 0x00, 0x02, 0x02, 0x96, 0x00, 0x00, 0x72, 0xCE,
-    0x00, 0x02, 0x00, 0x69, 0x00, 0x02, 0x01, 0x27, 0x00, 0x02, 0x00, 0x17, 0x00, 0x02, 0x00, 0x09,
-    0x00, 0x05, 0x32, 0x86,
-};
-
-const std::array<std::uint8_t, 196> TransferAgent::kFirmwareFixTableV = MakeVariantV(kFirmwareFixTableN);
 
 TransferAgent::TransferAgent(std::shared_ptr<cable::ICableDriver> driver)
     : m_link(std::make_unique<RadioLink>(std::move(driver)))
@@ -103,12 +80,21 @@ bool TransferAgent::OpenLink()
     return false;
 }
 
-bool TransferAgent::FailStep(int result)
+bool TransferAgent::FailStep(std::intptr_t result)
 {
     Post(kTransferFailed, result);
     if (!m_link->Close())
         Post(kTransferFailed, -1);
     return false;
+}
+
+bool TransferAgent::FailWrite(int result)
+{
+    TransferFailure failure;
+    failure.partial = m_link->MayHoldWrites();
+    failure.refused = m_link->RefusedAddress().has_value();
+    failure.address = m_link->RefusedAddress().value_or(0);
+    return FailStep(failure.partial || failure.refused ? failure.Encode() : result);
 }
 
 bool TransferAgent::CheckStatus()
@@ -270,70 +256,63 @@ bool TransferAgent::ReadJob(VirtualCP& image)
 bool TransferAgent::WriteJob(const VirtualCP& image)
 {
     std::lock_guard<std::mutex> jobLock(JobLock());
+    m_link->ClearWriteState();
     if (!OpenLink() || !CheckStatus())
         return false;
     // An image with more records than it holds cannot have come from the converters.
     if (image.channelCount > VirtualCP::kMaxChannels || image.frequencyCount > VirtualCP::kMaxFrequencies)
-        return FailStep(-1);
+        return FailWrite(-1);
 
     std::vector<std::uint8_t> work(kWriteWorkBlockSize, 0);
     int result = m_link->ReadMemory(radiomem::kSettingBlockAddress,
                                     static_cast<int>(radiomem::kSettingBlockWriteSizePlain), work.data());
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(10);
 
     const std::size_t length = image.PackSettingBlock(work);
     std::vector<std::uint8_t> responses;
     result = m_link->WriteMemory(work.data(), static_cast<int>(length), radiomem::kSettingBlockAddress, responses);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     result = m_link->Control(kControlGroup, 0x03, 0x00);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(20);
 
-    const std::uint8_t powerClass = image.PowerClass();
-    const bool fixFirmware = (powerClass == 4 || powerClass == 5) && image.model[2] != 'D'
-        && image.firmwarePhase == 'R' && image.firmwareVersion == '1' && image.firmwareRevision == '6';
-    if (fixFirmware) {
+    if (FirmwareFix::IsNeeded(image)) {
         std::uint8_t limitByte = 0;
         result = m_link->ReadMemory(radiomem::kLimitRepeaterByteAddress, 1, &limitByte);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         limitByte = static_cast<std::uint8_t>(limitByte & ~radiomem::kLimitRepeaterDisabledBit);
         result = m_link->WriteMemory(&limitByte, 1, radiomem::kLimitRepeaterByteAddress, responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         result = m_link->Control(kControlGroup, 0x04, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         const std::array<std::uint8_t, radiomem::kFirmwareFixWordSize> zeros{};
         result = m_link->WriteMemory(zeros.data(), static_cast<int>(zeros.size()), radiomem::kFirmwareFixWordAddress,
                                      responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
 
-        const std::array<std::uint8_t, 196>* variant = nullptr;
-        if (image.model[1] == 'V' && powerClass == 5)
-            variant = &kFirmwareFixTableV;
-        else if (image.model[1] != 'V' && powerClass == 4)
-            variant = &kFirmwareFixTableN;
-        if (variant) {
+        if (const FirmwareFix::Table* variant = FirmwareFix::TableFor(image.Model())) {
             std::array<std::uint8_t, radiomem::kFirmwareFixTableSize> held{};
             result = m_link->ReadMemory(radiomem::kFirmwareFixTableAddress, static_cast<int>(held.size()), held.data());
             if (result < 0)
-                return FailStep(result);
+                return FailWrite(result);
             if (held != *variant) {
                 result = m_link->WriteMemory(variant->data(), static_cast<int>(variant->size()),
                                              radiomem::kFirmwareFixTableAddress, responses);
                 if (result < 0)
-                    return FailStep(result);
+                    return FailWrite(result);
             }
         }
         result = m_link->Control(kControlGroup, 0x00, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
     }
     PostProgress(30);
 
@@ -345,7 +324,7 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
         VirtualCP::PackFrequency(frequency, record);
         result = m_link->WriteFrequency(static_cast<std::uint8_t>(i), record);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         if (frequency.compander == kCompanderMode3)
             compander3 = true;
         if (i == count / 4)
@@ -360,23 +339,23 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
     std::uint8_t marker = 0;
     result = m_link->ReadMemory(radiomem::kCompanderMarkerAddress, 1, &marker);
     if (result <= 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(80);
 
     if (marker == kCompanderMarkerOff && compander3) {
         const std::uint8_t on = kCompanderMarkerOn;
         result = m_link->WriteMemory(&on, 1, radiomem::kCompanderMarkerAddress, responses);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
         result = m_link->Control(kControlGroup, 0x00, 0x00);
         if (result < 0)
-            return FailStep(result);
+            return FailWrite(result);
     }
     PostProgress(90);
 
     result = m_link->SetFrequencyCount(image.frequencyCount, image.programmingMode);
     if (result < 0)
-        return FailStep(result);
+        return FailWrite(result);
     PostProgress(100);
 
     return Finish();

@@ -23,10 +23,6 @@ struct RadioInfo;
 // Jobs never throw and never show anything. An agent is made new for every transfer.
 class TransferAgent {
 public:
-    // What the write job sends to radio address 0x10C9C for the firmware fix (variant N; the
-    // V variant differs in byte 89).
-    static const std::array<std::uint8_t, 196> kFirmwareFixTableN;
-    static const std::array<std::uint8_t, 196> kFirmwareFixTableV;
     static constexpr std::chrono::milliseconds kResetWait{2000};
 
     explicit TransferAgent(std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver());
@@ -67,7 +63,10 @@ private:
     void PostProgress(int percentage);
     void Post(std::uintptr_t wParam, std::intptr_t lParam);
     // Posts (3, result), closes the cable (a failing close adds (3, -1)); gives false.
-    bool FailStep(int result);
+    bool FailStep(std::intptr_t result);
+    // FailStep for the write job: a failure after the radio may have stored part of the
+    // profile, or a refused write, is posted as such (TransferFailure).
+    bool FailWrite(int result);
     // Status request; gives false after posting the failure or the radio's status.
     bool CheckStatus();
     bool Finish();

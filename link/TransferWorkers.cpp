@@ -6,6 +6,7 @@
 #include "platform/ipc/NamedMutex.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace trelk::TransferWorkers {
@@ -15,14 +16,17 @@ namespace {
 // Shared word 2: a radio transfer runs somewhere; it pauses cable polling in every instance.
 constexpr int kTransferWord = 2;
 
-// Holds the radio-link mutex for one worker and prepares the agent for its jobs. Without a
-// runtime directory there is no mutex to take; the worker then runs unguarded rather than
-// not at all.
+// Holds the radio-link mutex for one worker and prepares the agent for its jobs. While
+// another transfer holds the mutex the target hears once that this one waits. Without the
+// mutex (no usable runtime directory) the worker does not run: two transfers on one cable
+// would garble each other's frames.
 class WorkerScope {
 public:
     WorkerScope(TransferAgent& agent, ITransferSink& target)
-        : m_lock(ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire())
+        : m_lock(ipc::NamedMutex(ipc::kRadioLinkMutexName).Acquire([&target] { target.Post(kTransferWaiting, 0); }))
     {
+        if (!m_lock.Held())
+            throw std::runtime_error("the radio-link mutex cannot be had");
         agent.SetTarget(&target);
         agent.ClearQuietFlags();
     }

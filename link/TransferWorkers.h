@@ -8,7 +8,9 @@
 namespace trelk {
 
 // The bodies of the five transfer workers; the caller runs each on a thread of its own for
-// one command. Every worker takes the machine-wide radio-link mutex (waiting without limit),
+// one command. Every worker takes the machine-wide radio-link mutex (waiting without limit,
+// after posting (5, 0) to its target when another transfer holds it; failing with (3, -1)
+// when there is no mutex to take),
 // aims the host's radio link object at its target, clears the quiet flags, runs its jobs and
 // releases the mutex.
 namespace TransferWorkers {

@@ -14,6 +14,7 @@ enum TransferCode : std::uintptr_t {
     kTransferFinished = 2, // lParam: result of the job
     kTransferFailed = 3,   // lParam: step that failed
     kTransferStatus = 4,   // lParam: the radio's status code
+    kTransferWaiting = 5,  // another transfer holds the radio link; this one waits for it
 };
 
 struct TransferMessage {

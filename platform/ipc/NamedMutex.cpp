@@ -36,12 +36,23 @@ NamedMutexLock NamedMutex::Acquire() const
     return Take(true);
 }
 
+NamedMutexLock NamedMutex::Acquire(const std::function<void()>& waiting) const
+{
+    bool busy = false;
+    NamedMutexLock lock = Take(false, &busy);
+    if (lock.Held() || !busy)
+        return lock;
+    if (waiting)
+        waiting();
+    return Take(true);
+}
+
 NamedMutexLock NamedMutex::TryAcquire() const
 {
     return Take(false);
 }
 
-NamedMutexLock NamedMutex::Take(bool wait) const
+NamedMutexLock NamedMutex::Take(bool wait, bool* busy) const
 {
     std::string path = RuntimePath(m_name, ".lock");
     if (path.empty())
@@ -51,6 +62,8 @@ NamedMutexLock NamedMutex::Take(bool wait) const
         return {};
     if (LockFile(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB))
         return NamedMutexLock(fd);
+    if (busy)
+        *busy = errno == EWOULDBLOCK;
     ::close(fd);
     return {};
 }

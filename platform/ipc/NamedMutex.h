@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace trelk::ipc {
@@ -32,13 +33,17 @@ public:
 
     // Waits without limit. The result is not held when the lock file cannot be opened.
     NamedMutexLock Acquire() const;
+    // Acquire, calling waiting() once first when another holding exists, so that the caller
+    // can say why it does not go on.
+    NamedMutexLock Acquire(const std::function<void()>& waiting) const;
     // Does not wait; the result is not held when another holding exists.
     NamedMutexLock TryAcquire() const;
 
     const std::string& Name() const { return m_name; }
 
 private:
-    NamedMutexLock Take(bool wait) const;
+    // busy (when given) tells whether a lock that was not had is held by someone else.
+    NamedMutexLock Take(bool wait, bool* busy = nullptr) const;
 
     std::string m_name;
 };

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +50,60 @@ TEST_F(NamedObjectsTest, RuntimeDirectoryIsPrivateAndNamesArePlain)
     // A directory others can enter is not used for the named objects.
     ASSERT_EQ(::chmod(directory.c_str(), 0755), 0);
     EXPECT_TRUE(RuntimeDirectory().empty());
+}
+
+TEST_F(NamedObjectsTest, RuntimeDirectoryProblemSaysWhatIsWrong)
+{
+    const std::string directory = m_base + "/trelk";
+    const std::string elsewhere = m_base + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* problem; // the start of the reason; empty: usable
+    } cases[] = {
+        {"created private", [] {}, ""},
+        {"world-writable", [&] { ::mkdir(directory.c_str(), 0700); ::chmod(directory.c_str(), 0777); },
+         "is writable by others (mode 0777"},
+        {"readable by the group", [&] { ::mkdir(directory.c_str(), 0700); ::chmod(directory.c_str(), 0750); },
+         "is open to others (mode 0750"},
+        {"a symbolic link to a private directory", [&] { ::symlink(elsewhere.c_str(), directory.c_str()); },
+         "is a symbolic link"},
+        {"a file", [&] { ::close(::open(directory.c_str(), O_CREAT | O_WRONLY, 0600)); }, "is not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(directory);
+        c.make();
+        const RuntimeDirectoryCheck check = CheckRuntimeDirectory();
+        EXPECT_EQ(check.path, directory);
+        EXPECT_EQ(check.problem.rfind(c.problem, 0), 0u) << check.problem;
+        EXPECT_EQ(check.problem.empty(), std::string(c.problem).empty()) << check.problem;
+    }
+    if (::geteuid() == 0) {
+        std::filesystem::remove_all(directory);
+        ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(directory.c_str(), 4242, 4242), 0);
+        EXPECT_EQ(CheckRuntimeDirectory().problem, "belongs to another user (uid 4242)");
+    }
+}
+
+TEST_F(NamedObjectsTest, AcquireSaysOnceThatItWaits)
+{
+    NamedMutex mutex(kRadioLinkMutexName);
+    std::atomic<int> told{0};
+    NamedMutexLock free = mutex.Acquire([&] { ++told; });
+    ASSERT_TRUE(free.Held());
+    EXPECT_EQ(told, 0) << "a free mutex is taken without a word";
+    std::thread other([&] {
+        NamedMutexLock later = NamedMutex(kRadioLinkMutexName).Acquire([&] { ++told; });
+        EXPECT_TRUE(later.Held());
+    });
+    while (told == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    free.Release();
+    other.join();
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(NamedObjectsTest, NamedMutexExcludesEveryOtherHolding)

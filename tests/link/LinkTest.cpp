@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace trelk::test {
@@ -170,6 +171,85 @@ TEST_F(LinkTest, RefusedFrequencyRecordFailsTheWrite)
     const std::array<std::uint8_t, 6> record{0x70, 0x22, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(link.WriteFrequency(3, record), -1);
     EXPECT_EQ(m_radios[0]->MemorySnapshot().Read(0x10800 + 18, 6), BuildRadio({}).Read(0x10800 + 18, 6));
+    link.Close();
+}
+
+// Requests that carry the same bytes to the same address each time are sent again after a
+// lost or damaged answer, as whole exchanges; the queries are not.
+TEST_F(LinkTest, LostAnswersOfSafeRequestsAreSentAgainTwice)
+{
+    const std::array<std::uint8_t, 6> record{0x70, 0x22, 0x00, 0x00, 0x00, 0x00};
+    std::vector<std::uint8_t> block(20, 0x5A);
+    std::vector<std::uint8_t> read(20);
+    struct Case {
+        const char* name;
+        std::uint8_t code;
+        int sendsWhenAlwaysDamaged; // (1 + kRepeats) exchanges of the request's attempts
+        std::function<int(RadioLink&)> request;
+    } cases[] = {
+        {"read chunk", 0x11, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) { return link.ReadMemory(0x10000, 20, read.data()); }},
+        {"write chunk", 0x17, 3,
+         [&](RadioLink& link) {
+             std::vector<std::uint8_t> responses;
+             return link.WriteMemory(block.data(), 20, 0x10100, responses);
+         }},
+        {"frequency record", 0x9A, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) { return link.WriteFrequency(3, record); }},
+        {"frequency count", 0x9A, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) { return link.SetFrequencyCount(12, 1); }},
+        {"status query", 0x23, RadioLink::kAttempts,
+         [&](RadioLink& link) {
+             std::uint8_t status = 0;
+             return link.ReadStatus(status);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The answers up to the last chance damaged, then every answer damaged.
+        for (bool always : {false, true}) {
+            SCOPED_TRACE(always ? "every answer damaged" : "all but the last chance damaged");
+            sim::RadioOptions options;
+            if (always)
+                options.faults.Add("bad-check");
+            for (int answer = 1; !always && answer < c.sendsWhenAlwaysDamaged; ++answer)
+                options.faults.Add("bad-check:" + std::to_string(answer));
+            StartRadio(BuildRadio({}), options);
+            RadioLink link(m_driver);
+            ASSERT_TRUE(link.Open(0));
+            link.ClearWriteState();
+            const int result = c.request(link);
+            EXPECT_EQ(result >= 0, !always);
+            EXPECT_EQ(CountCode(Requests(), c.code), c.sendsWhenAlwaysDamaged);
+            // A write that reached the radio may be stored, answered or not.
+            EXPECT_EQ(link.MayHoldWrites(), c.code == 0x17 || c.code == 0x9A);
+            EXPECT_FALSE(link.RefusedAddress().has_value());
+            link.Close();
+            m_radios.back()->Stop();
+            m_radios.clear();
+        }
+    }
+}
+
+TEST_F(LinkTest, RefusedWriteIsRememberedWithItsAddressAndHoldsNothing)
+{
+    sim::RadioOptions options;
+    options.faults.Add("refuse:10800-10A4F");
+    StartRadio(BuildRadio({}), options);
+    RadioLink link(m_driver);
+    ASSERT_TRUE(link.Open(0));
+    link.ClearWriteState();
+    EXPECT_EQ(link.WriteFrequency(2, {1, 2, 3, 4, 5, 6}), -1);
+    EXPECT_EQ(CountCode(Requests(), 0x9A), 1) << "a refusal is final";
+    ASSERT_TRUE(link.RefusedAddress().has_value());
+    EXPECT_EQ(*link.RefusedAddress(), 0x10800u + 12);
+    EXPECT_FALSE(link.MayHoldWrites());
+
+    std::vector<std::uint8_t> block(40, 0x11), responses;
+    link.ClearWriteState();
+    EXPECT_GE(link.WriteMemory(block.data(), 40, 0x10100, responses), 0);
+    EXPECT_TRUE(link.MayHoldWrites());
+    EXPECT_FALSE(link.RefusedAddress().has_value());
     link.Close();
 }
 

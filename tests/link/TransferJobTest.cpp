@@ -1,12 +1,16 @@
 #include "SimRadio.h"
 
+#include "codeplug/FirmwareFix.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/VirtualCP.h"
 #include "link/CablePort.h"
 #include "link/ContinueFlagSink.h"
+#include "link/ReadWriteSession.h"
 #include "link/TransferAgent.h"
+#include "link/TransferFailure.h"
 #include "link/TransferWorkers.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/text/StringTable.h"
 #include "sim/RadioImageFile.h"
 
 #include <gtest/gtest.h>
@@ -58,22 +62,22 @@ protected:
 
 TEST_F(TransferJobTest, IdentifyFillsTheRadioInformation)
 {
-    RadioSpec faultText;
-    faultText.frequencies = 42;
-    faultText.clone = 9;
-    StartRadio(BuildRadio(faultText));
+    RadioSpec spec;
+    spec.frequencies = 42;
+    spec.clone = 9;
+    StartRadio(BuildRadio(spec));
     RadioInfo info;
     info.spare = 5;
     auto agent = MakeAgent();
     EXPECT_TRUE(agent->IdentifyJob(info));
     EXPECT_EQ(m_sink.Messages(), Concat(Progress({20, 40, 60, 80, 100}), {kFinished}));
-    EXPECT_EQ(info.model, faultText.model);
+    EXPECT_EQ(info.model, spec.model);
     EXPECT_EQ(info.firmwarePhase, 'R');
     EXPECT_EQ(info.firmwareVersion, '1');
     EXPECT_EQ(info.firmwareRevision, '7');
     EXPECT_EQ(info.codeplugPhase, 'R');
     EXPECT_EQ(info.codeplugVersion, 3);
-    EXPECT_EQ(info.password, faultText.password);
+    EXPECT_EQ(info.password, spec.password);
     EXPECT_EQ(info.frequencyCount, 42);
     EXPECT_EQ(info.cloneCompatibility, 9);
     EXPECT_EQ(info.spare, 0);
@@ -97,10 +101,11 @@ TEST_F(TransferJobTest, IdentifyCodeCountAddressIsNotTheReadLayoutRule)
     };
     for (const auto& c : cases) {
         std::string name{c.firmware.phase, c.firmware.version, c.firmware.revision};
-        RadioSpec faultText;
-        faultText.firmware = c.firmware;
-        faultText.codeCount = 200; // byte 5 holds 0x80 | (200 & 0x7F) = 0xC8, byte 18 holds 200
-        sim::SimulatorServer& radio = StartRadio(BuildRadio(faultText), {}, sim::kDefaultCableDescription, "c" + name);
+        RadioSpec spec;
+        spec.firmware = c.firmware;
+        spec.codeCount = 200; // byte 5 holds 0x80 | (200 & 0x7F) = 0xC8, byte 18 holds 200
+        sim::SimulatorServer& radio =
+            StartRadio(BuildRadio(spec), {}, sim::kDefaultCableDescription, "c" + name);
         SetCableDeviceIndex(static_cast<int>(m_radios.size() - 1));
         RadioInfo info;
         EXPECT_TRUE(MakeAgent()->IdentifyJob(info)) << name;
@@ -126,7 +131,7 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
 {
     struct Case {
         const char* name;
-        RadioSpec faultText;
+        RadioSpec spec;
         Messages expected;
     } cases[] = {
         {"status 8", [] { RadioSpec s; s.status = 8; return s; }(), {{kTransferStatus, 8}}},
@@ -138,7 +143,7 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
          Concat(Progress({10, 20, 30, 40}), {{kTransferFailed, -1}})},
     };
     for (const auto& c : cases) {
-        StartRadio(BuildRadio(c.faultText));
+        StartRadio(BuildRadio(c.spec));
         RecordingSink sink;
         auto agent = MakeAgent();
         agent->SetTarget(&sink);
@@ -153,9 +158,9 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
 
 TEST_F(TransferJobTest, WriteProgressFollowsTheFrequencyEntries)
 {
-    RadioSpec faultText;
-    faultText.frequencies = 10;
-    StartRadio(BuildRadio(faultText));
+    RadioSpec spec;
+    spec.frequencies = 10;
+    StartRadio(BuildRadio(spec));
     auto image = ReadImage();
     ASSERT_EQ(image->frequencyCount, 10);
 
@@ -184,8 +189,8 @@ TEST_F(TransferJobTest, WriteProgressFollowsTheFrequencyEntries)
 
 TEST_F(TransferJobTest, FirmwareFixOnlyForR16AndOnlyWhereTheTableDiffers)
 {
-    const auto& n = TransferAgent::kFirmwareFixTableN;
-    const auto& v = TransferAgent::kFirmwareFixTableV;
+    const auto& n = FirmwareFix::kTableN;
+    const auto& v = FirmwareFix::kTableV;
     ASSERT_EQ(n[89], 0x33);
     ASSERT_EQ(v[89], 0x43);
     std::vector<std::uint8_t> nBytes(n.begin(), n.end()), vBytes(v.begin(), v.end());
@@ -206,10 +211,10 @@ TEST_F(TransferJobTest, FirmwareFixOnlyForR16AndOnlyWhereTheTableDiffers)
         {"R16 2 W", {'R', '1', '6'}, {'A', 'B', 'C', 2, 0, 0, 1, 0}, false, false, nullptr},
     };
     for (const auto& c : cases) {
-        RadioSpec faultText;
-        faultText.firmware = c.firmware;
-        faultText.model = c.model;
-        sim::RadioMemory memory = BuildRadio(faultText);
+        RadioSpec spec;
+        spec.firmware = c.firmware;
+        spec.model = c.model;
+        sim::RadioMemory memory = BuildRadio(spec);
         memory.Set(0x10A99, 0xE0);
         memory.Set(0x20466, 0x12);
         if (c.radioHoldsTable)
@@ -253,9 +258,9 @@ TEST_F(TransferJobTest, CompanderMarkerIsSetOnlyForSlashWithACompander3Record)
         std::uint8_t after;
     } cases[] = {{0x2F, true, 0x6F}, {0x2F, false, 0x2F}, {0x30, true, 0x30}, {0x6F, true, 0x6F}};
     for (const auto& c : cases) {
-        RadioSpec faultText;
-        faultText.companderMarker = c.marker;
-        StartRadio(BuildRadio(faultText));
+        RadioSpec spec;
+        spec.companderMarker = c.marker;
+        StartRadio(BuildRadio(spec));
         auto image = ReadImage();
         for (int i = 0; i < image->frequencyCount; ++i)
             image->frequencies[static_cast<std::size_t>(i)].compander = 1;
@@ -343,9 +348,62 @@ TEST_F(TransferJobTest, CablePulledAtAnyStepFailsCleanly)
             for (const auto& m : messages)
                 EXPECT_NE(m.wParam, kTransferFinished) << where;
             EXPECT_FALSE(agent->Link().Port().IsOpen()) << where;
+            // A write the radio accepted means the radio no longer holds what it held: the
+            // failure must say so, whatever the step that lost the cable.
+            const auto requests = Requests();
+            const bool stored = CountCode(requests, 0x17) + CountCode(requests, 0x9A) > 0;
+            TransferFailure failure;
+            const bool saysPartial = TransferFailure::Decode(messages.back().lParam, failure) && failure.partial;
+            if (write && stored) {
+                EXPECT_TRUE(saysPartial) << where;
+            }
+            if (!write) {
+                EXPECT_FALSE(saysPartial) << where;
+            }
             m_radios.back()->Stop();
             m_radios.clear();
         }
+    }
+}
+
+TEST_F(TransferJobTest, RefusedWriteNamesItsAddressAndWhetherTheRadioWasChanged)
+{
+    StartRadio(BuildRadio({}));
+    auto image = ReadImage();
+    m_radios[0]->Stop();
+    m_radios.clear();
+    struct Case {
+        const char* refuse;
+        bool partial;
+        std::uint32_t address;
+    } cases[] = {
+        {"refuse:10000", false, 0x10000},     // the first chunk of the setting block
+        {"refuse:10800-10805", true, 0x10800}, // the first frequency record, after the settings
+        {"refuse:10020", true, 0x10020},       // the second chunk, after the first was stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refuse);
+        sim::RadioOptions options;
+        options.faults.Add(c.refuse);
+        StartRadio(BuildRadio({}), options);
+        RecordingSink sink;
+        auto agent = MakeAgent();
+        agent->SetTarget(&sink);
+        EXPECT_FALSE(agent->WriteJob(*image));
+        const auto messages = sink.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().wParam, kTransferFailed);
+        TransferFailure failure;
+        ASSERT_TRUE(TransferFailure::Decode(messages.back().lParam, failure));
+        EXPECT_TRUE(failure.refused);
+        EXPECT_EQ(failure.partial, c.partial);
+        EXPECT_EQ(failure.address, c.address);
+        int messageId = 0;
+        const std::string text = TransferFailureText(messages.back().lParam, messageId);
+        EXPECT_EQ(messageId, c.partial ? 802 : 801);
+        EXPECT_NE(text.find(text::Format("0x%06X", c.address)), std::string::npos) << text;
+        m_radios.back()->Stop();
+        m_radios.clear();
     }
 }
 
@@ -400,8 +458,10 @@ TEST_F(TransferJobTest, WorkersRunTheirJobsUnderTheRadioLinkMutex)
     held.Release();
     reading.get();
 
-    // Preparation, read, reset; then the transfer marks are cleared.
-    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
+    // Said once that it waits; then preparation, read, reset; then the transfer marks are
+    // cleared.
+    const TransferMessage waiting{kTransferWaiting, 0};
+    EXPECT_EQ(dialogSink.Messages(), Concat(Concat({waiting, kFinished}, Progress({10, 20, 30, 40, 50, 60, 70, 80, 100})),
                                             Concat({kFinished}, Concat(Progress({100}), {kFinished}))));
     EXPECT_EQ(host.image->channelCount, 19);
     const std::vector<std::pair<int, std::uint32_t>> cleared{{2, 0}};
