@@ -6,6 +6,7 @@
 #include "platform/script/VariantOps.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace trelk::script {
 
@@ -720,7 +721,7 @@ StmtPtr Parser::ParseStatement()
         return ParseAssignOrCall(false, false);
     if (t.kind != Tok::Word)
         Fail(kErrExpectedStatement);
-    if (t.kw == Kw::None && t.lower == "stop" && (Peek().kind == Tok::Newline || Peek().kind == Tok::End)) {
+    if (t.kw == Kw::None && (Peek().kind == Tok::Newline || Peek().kind == Tok::End) && t.lower == "stop") {
         Next(); // Stop: there is no debugger to stop in, so it does nothing
         return nullptr;
     }
@@ -1141,19 +1142,25 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
 // (no arguments) on both sides; empty otherwise.
 std::vector<const Expr*> Parser::SelfAppendPieces(const Expr& target, const Expr& value)
 {
-    auto* name = dynamic_cast<const NameExpr*>(&target);
-    if (!name || name->hasArgs)
+    // typeid, not dynamic_cast: this runs for every assignment of every script parsed.
+    if (typeid(value) != typeid(BinaryExpr) || typeid(target) != typeid(NameExpr))
+        return {};
+    auto* name = static_cast<const NameExpr*>(&target);
+    if (name->hasArgs)
         return {};
     std::vector<const Expr*> pieces;
     const Expr* e = &value;
-    while (auto* b = dynamic_cast<const BinaryExpr*>(e)) {
+    while (typeid(*e) == typeid(BinaryExpr)) {
+        auto* b = static_cast<const BinaryExpr*>(e);
         if (b->op != BinOp::Concat || pieces.size() == AppendStmt::kMaxPieces)
             return {};
         pieces.push_back(b->right.get());
         e = b->left.get();
     }
-    auto* first = dynamic_cast<const NameExpr*>(e);
-    if (pieces.empty() || !first || first->hasArgs || first->lower != name->lower)
+    if (pieces.empty() || typeid(*e) != typeid(NameExpr))
+        return {};
+    auto* first = static_cast<const NameExpr*>(e);
+    if (first->hasArgs || first->lower != name->lower)
         return {};
     std::reverse(pieces.begin(), pieces.end());
     return pieces;
@@ -1245,8 +1252,9 @@ ExprPtr Parser::ParseChainTail(ExprPtr node, bool statement)
         if (IsOp("(")) {
             if (statement && Cur().spaceBefore && !ParenThenEquals())
                 break; // f (x): the argument list of a call statement starts here
-            if (auto* paren = dynamic_cast<ParenExpr*>(node.get())) {
+            if (typeid(*node) == typeid(ParenExpr)) {
                 // (f)(x) and ((o.m))(x) call f and o.m: the parentheses only group the callee.
+                auto* paren = static_cast<ParenExpr*>(node.get());
                 ParenExpr* innermost = paren;
                 while (auto* p = dynamic_cast<ParenExpr*>(innermost->inner.get()))
                     innermost = p;
@@ -1422,10 +1430,10 @@ ExprPtr Parser::ParsePow()
 
 ExprPtr Parser::ParseUnary()
 {
-    Guard();
     if (m_injected)
         return ParsePrimary(); // the operand is there already: what follows is an operator
     if (IsOp("-")) {
+        Guard(); // - - - ... recurses
         auto u = Make<UnaryExpr>();
         Next();
         u->operand = ParseUnary();
