@@ -19,7 +19,7 @@ constexpr int kErrRegExpSyntax = 5017;
 // Work and memory one match may take: far beyond what a sane pattern needs on a profile's
 // texts, small enough that a pattern with catastrophic backtracking fails in well under a
 // second instead of hanging the program.
-constexpr uint32_t kMatchLimit = 5'000'000;
+constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 
 // Characters before a byte offset of a UTF-8 text (what FirstIndex and Len count).
