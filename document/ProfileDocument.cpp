@@ -78,6 +78,16 @@ bool ProfileDocument::LoadText(const std::string& text)
     return true;
 }
 
+std::string ProfileDocument::CurrentProfileXml() const
+{
+    return IsLoaded() ? m_store->GetProfileDocument().Xml() : std::string();
+}
+
+bool ProfileDocument::RestoreProfileXml(const std::string& xml)
+{
+    return Guarded([&] { return LoadText(xml); });
+}
+
 bool ProfileDocument::NewFromTemplate(const std::string& templatePath)
 {
     return Guarded([&] {
@@ -187,6 +197,21 @@ int ProfileDocument::ReadPowerClass()
 {
     m_powerClass = trelk::ModelCode::FromText(ModelCode()).PowerClass();
     return m_powerClass;
+}
+
+ProfileWriteFacts ProfileDocument::WriteFacts() const
+{
+    namespace el = format::element;
+    namespace at = format::attr;
+    const CDataItem& root = Root();
+    const CDataItem factory = root.GetChildByName(el::kFactorySetting);
+    ProfileWriteFacts facts;
+    facts.model = trelk::ModelCode::FromText(ModelCode());
+    facts.cloneCompatibility = factory.GetAttributeNumber(at::kSerialCloneCompatibility);
+    facts.maxCodes = root.GetChildByName(el::kLimit).GetAttributeNumber(at::kMaxCodes);
+    facts.highestChannelCode = HighestChannelCode(root);
+    facts.codeplugVersion = factory.GetAttributeNumber(at::kCodeplugVersion);
+    return facts;
 }
 
 std::string ProfileDocument::ModelCode() const

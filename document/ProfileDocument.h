@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/WriteCheck.h"
 #include "model/CRadioDataModel.h"
 
 #include <memory>
@@ -65,11 +66,17 @@ public:
     int PowerClass() const noexcept { return m_powerClass; }
     // The model code of factory_setting ("" when the profile has none).
     std::string ModelCode() const;
+    // What a write to a radio checks of the profile. Raises CZantTrelkException.
+    ProfileWriteFacts WriteFacts() const;
 
     bool IsModified() const noexcept { return m_modified; }
     void SetModified(bool modified) noexcept { m_modified = modified; }
     const std::string& Path() const noexcept { return m_path; }
     const std::string& ProfileText() const noexcept { return m_profileText; }
+    // The profile as it stands now, with the user's changes (what undo keeps), and such a
+    // text put back in its place: all or nothing, failures shown; the modified flag stays.
+    std::string CurrentProfileXml() const;
+    bool RestoreProfileXml(const std::string& xml);
     bool IsLoaded() const { return m_store->GetRootDataItem().IsBound(); }
 
     CRadioDataModel& Store() { return *m_store; }

@@ -1,6 +1,8 @@
 #include "link/TransferOrchestrator.h"
 
 #include "codeplug/CDataAdaptor.h"
+#include "codeplug/SmallerRadioConversion.h"
+#include "codeplug/WriteCheck.h"
 #include "document/ProfileDocument.h"
 #include "link/TransferWorkers.h"
 #include "model/ModelRules.h"
@@ -23,11 +25,6 @@ namespace {
 
 // Shared word 2: a radio transfer runs in some instance; cable polling pauses meanwhile.
 constexpr int kTransferWord = 2;
-
-bool IsFourOrFive(int powerClass)
-{
-    return powerClass == 4 || powerClass == 5;
-}
 
 } // namespace
 
@@ -358,51 +355,10 @@ void TransferOrchestrator::ContinueWrite()
         return;
     }
     const RadioInfo& radio = *m_radioInfo;
-    const ModelCode profileModel = ModelCode::FromText(document->ModelCode());
-    const ModelCode radioModel = radio.Model();
-    if (!profileModel.IsComplete()) {
-        Refuse(kMsgModelMismatch);
-        return;
-    }
-    // Region digits.
-    if (!profileModel.SameRegion(radioModel)) {
-        Refuse(kMsgModelMismatch);
-        return;
-    }
-    // Power class: a 4/5 W profile never goes into a 2 W radio.
-    const int profileClass = profileModel.PowerClass();
-    const int radioClass = radioModel.PowerClass();
-    if (IsFourOrFive(profileClass) && radioClass == 2) {
-        Refuse(kMsgProfileIncompatible);
-        return;
-    }
-    const char profileKind = profileModel.Kind();
-    const char radioKind = radioModel.Kind();
-    const bool crossModel =
-        (profileClass == 2 && IsFourOrFive(radioClass)) ||
-        (IsFourOrFive(profileClass) && IsFourOrFive(radioClass) &&
-         ((profileKind == 'R' && radioKind == 'D') || (profileKind == 'D' && radioKind == 'R')));
     try {
-        const CDataItem& root = document->Root();
-        const CDataItem factory = root.GetChildByName(format::element::kFactorySetting);
-        if (!crossModel &&
-            factory.GetAttributeNumber(format::attr::kSerialCloneCompatibility) != radio.cloneCompatibility) {
-            Refuse(kMsgProfileIncompatible);
-            return;
-        }
-        if (profileModel.Band() != radioModel.Band()) {
-            Refuse(kMsgFrequencyNotSupported);
-            return;
-        }
-        const std::int64_t maxCodes =
-            root.GetChildByName(format::element::kLimit).GetAttributeNumber(format::attr::kMaxCodes);
-        bool codesFit = true;
-        if (maxCodes >= 123 && radio.codeCount == 122)
-            codesFit = AreChannelCodesWithin(root, 122);
-        if (maxCodes >= 214 && radio.codeCount == 213)
-            codesFit = AreChannelCodesWithin(root, 213);
-        if (!codesFit) {
-            Refuse(kMsgCodesNotTransferred);
+        const ProfileWriteFacts profile = document->WriteFacts();
+        if (const int refusal = WriteRefusal(profile, radio)) {
+            Refuse(refusal);
             return;
         }
         if (!document->GetVirtualCPData(*m_image, radio)) {
@@ -417,62 +373,25 @@ void TransferOrchestrator::ContinueWrite()
             EndTransfer(Outcome::Cancelled);
             return;
         }
-        if (radio.codeplugVersion < factory.GetAttributeNumber(format::attr::kCodeplugVersion))
-            Show(kMsgRadioCodeplugOlder, kPromptOk | kPromptInformation);
+        if (const int notice = WriteNotice(profile, radio))
+            Show(notice, kPromptOk | kPromptInformation);
     } catch (const CZantTrelkException& e) {
         Refuse(e.MessageId());
         return;
     }
-    m_image->firmwarePhase = radio.firmwarePhase;
-    m_image->firmwareVersion = radio.firmwareVersion;
-    m_image->firmwareRevision = radio.firmwareRevision;
-    m_image->model = radio.model;
-    m_image->codeCount = std::min<std::uint32_t>(m_image->codeCount, radio.codeCount);
+    TakeRadioIdentity(*m_image, radio);
     if (RunSession(ReadWriteSession::Mode::Write))
         Finish(Outcome::Succeeded);
 }
 
 bool TransferOrchestrator::ConvertForSmallerRadio(VirtualCP& image, const RadioInfo& info, IPrompt& prompt)
 {
-    const int imageCapacity = image.Model().ChannelCount();
-    const int radioCapacity = info.Model().ChannelCount();
-    for (VirtualCP::Channel& channel : image.channels) {
-        if (channel.rxCode > info.codeCount)
-            channel.rxCode = 1;
-        if (channel.txCode > info.codeCount)
-            channel.txCode = 1;
-    }
-    auto agreed = [&prompt] {
-        return text::ShowMessage(prompt, kMsgConvertToSmallerRadio, kPromptYesNo | kPromptWarning) ==
-               PromptAnswer::Yes;
-    };
-    bool asked = false;
-    if (radioCapacity < imageCapacity) {
-        if (!agreed())
-            return false;
-        asked = true;
-        if (image.channelCount > radioCapacity)
-            image.channelCount = static_cast<std::uint8_t>(radioCapacity);
-        // The channels in use go with the slots: a radio told it uses more channels than it
-        // holds reads back as a profile naming channels it does not have.
-        if (image.channelsInUse > radioCapacity)
-            image.channelsInUse = static_cast<std::uint8_t>(radioCapacity);
-        const int lastSlot = std::min(imageCapacity, VirtualCP::kMaxChannels);
-        for (int slot = radioCapacity; slot < lastSlot; ++slot)
-            image.channels[static_cast<std::size_t>(slot)] = VirtualCP::Channel{};
-        if (image.presetChannel[0] >= radioCapacity)
-            image.presetChannel[0] = 0;
-        if (image.presetChannel[1] >= radioCapacity)
-            image.presetChannel[1] = 1;
-    }
-    if (!image.Model().IsRotary() && info.Model().IsRotary()) {
-        if (!asked && !agreed())
-            return false;
-        image.SetButtonNibble(VirtualCP::kUpperRightButton, 0);
-        image.SetButtonNibble(VirtualCP::kLowerLeftButton, 0);
-        image.SetButtonNibble(VirtualCP::kLowerRightButton, 0);
-    }
-    return true;
+    const SmallerRadioConversion conversion = SmallerRadioConversion::Plan(image, info);
+    const bool agreed =
+        conversion.question == 0 ||
+        text::ShowMessage(prompt, conversion.question, kPromptYesNo | kPromptWarning) == PromptAnswer::Yes;
+    conversion.Apply(image, agreed);
+    return agreed;
 }
 
 } // namespace trelk

@@ -242,17 +242,22 @@ bool AreChannelFrequenciesInRange(const CDataItem& root)
 
 bool AreChannelCodesWithin(const CDataItem& root, int highestCode)
 {
+    return HighestChannelCode(root) <= highestCode;
+}
+
+std::int64_t HighestChannelCode(const CDataItem& root)
+{
     const int numberChannels = NumberChannels(root);
     CDataItem channels = root.GetChildByName(el::kChannels);
+    std::int64_t highest = 0;
     for (int i = 0; i < numberChannels; ++i) {
         CDataItem channel = channels.GetChildByIndex(i);
         if (!channel.IsBound())
             break;
-        if (channel.GetAttributeNumber(at::kRxCode) > highestCode ||
-            channel.GetAttributeNumber(at::kTxCode) > highestCode)
-            return false;
+        highest = std::max(
+            {highest, channel.GetAttributeNumber(at::kRxCode), channel.GetAttributeNumber(at::kTxCode)});
     }
-    return true;
+    return highest;
 }
 
 void EnableRepeaterFeature(const CDataItem& root, IPrompt& prompt)

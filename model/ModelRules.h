@@ -51,6 +51,9 @@ int GetEnabledChannelCount(const CDataItem& root);
 // limit's start_freq..end_freq (inclusive); an index naming no frequency is out of range.
 bool AreChannelFrequenciesInRange(const CDataItem& root);
 bool AreChannelCodesWithin(const CDataItem& root, int highestCode);
+// The highest receive or transmit squelch code of the channels among the first
+// numberChannels, 0 when there are none.
+std::int64_t HighestChannelCode(const CDataItem& root);
 
 // The fix-ups for a freshly loaded profile. They write through the data items, so the rule
 // script sees every change, and do not examine its answers.

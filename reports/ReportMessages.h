@@ -18,5 +18,6 @@ inline constexpr int kMsgNoMailClient = 393;
 inline constexpr int kMsgReportFailed = 420; // "Failed to generate report."
 inline constexpr int kMsgTwoWattLimit = 457; // "2W limit"
 inline constexpr int kMsgDefaultMark = 459;  // "(default)"
+inline constexpr int kMsgReportNotSaved = 1000; // "The report could not be saved as %s."
 
 } // namespace trelk::reports

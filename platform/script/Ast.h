@@ -176,6 +176,18 @@ struct AssignStmt : Stmt {
     Flow Exec(Interpreter& in) const override;
 };
 
+// `s = s & a & b`: a variable joined with texts and assigned back to itself. When the
+// variable holds a text no other value shares, the pieces are appended to it in place, so
+// that building a text piece by piece in a loop takes linear time; otherwise it runs as the
+// assignment it is.
+struct AppendStmt : AssignStmt {
+    static constexpr size_t kMaxPieces = 8;
+    std::vector<const Expr*> pieces; // the right operands of the & chain, left to right (owned by `value`)
+    bool literalsOnly = false;       // every piece is a literal: literalText is their joined text
+    std::string literalText;
+    Flow Exec(Interpreter& in) const override;
+};
+
 struct CallStmt : Stmt {
     ExprPtr call;
     Flow Exec(Interpreter& in) const override;

@@ -1,7 +1,8 @@
 #include "platform/script/Builtins.h"
 
+#include "platform/base/Prompt.h"
 #include "platform/script/Interpreter.h"
-#include "platform/script/ScriptEngine.h"
+#include "platform/script/IScriptSite.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/VariantOps.h"
 

@@ -1,7 +1,7 @@
 #include "platform/script/Interpreter.h"
 
 #include "platform/script/Builtins.h"
-#include "platform/script/ScriptEngine.h"
+#include "platform/script/IScriptSite.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -262,7 +262,7 @@ Variant Interpreter::CallGlobal(std::string_view rawName, InvokeKind kind, ArgLi
 Flow Interpreter::ExecBlock(const Block& block)
 {
     if (StackGuard::Exceeded())
-        RaiseFatal(kErrOutOfStack);
+        Raise(kErrOutOfStack);
     for (const StmtPtr& s : block) {
         Step();
         try {
@@ -329,8 +329,10 @@ Variant Interpreter::CallProc(const ProcDef& proc, ClassInstance* me, ArgList ar
 {
     if (args.size() != proc.params.size())
         Raise(kErrWrongArgs, proc.name);
+    // Deep recursion is an ordinary runtime error (a caller's On Error Resume Next traps it),
+    // raised while the machine stack still has room for the host and the unwinding.
     if (m_depth >= kMaxCallDepth || StackGuard::Exceeded())
-        RaiseFatal(kErrOutOfStack);
+        Raise(kErrOutOfStack);
     Frame f;
     f.proc = &proc;
     SpareSlots spare(m_spareStorage, m_spareRefs, f);
@@ -889,6 +891,83 @@ Flow AssignStmt::Exec(Interpreter& in) const
     return Flow::Normal;
 }
 
+Flow AppendStmt::Exec(Interpreter& in) const
+{
+    const auto& name = static_cast<const NameExpr&>(*target);
+    // A variable's place stays the same for the whole statement.
+    Variant* slot = name.NameExpr::Ref(in);
+    if (!slot || !slot->IsString())
+        return AssignStmt::Exec(in);
+    if (literalsOnly) {
+        // Literals change nothing when they are evaluated: the text goes straight on.
+        if (slot->RawString().size() + literalText.size() > kMaxStringLength)
+            Raise(kErrOutOfStringSpace);
+        if (!slot->AppendInPlace(literalText))
+            *slot = Variant(slot->RawString() + literalText);
+        return Flow::Normal;
+    }
+    std::array<const std::string*, kMaxPieces> texts{};
+    size_t length = slot->RawString().size();
+    // Texts held by other variables are read where they lie; reading them runs nothing.
+    bool quiet = true;
+    for (size_t i = 0; i < pieces.size() && quiet; ++i) {
+        const Variant* v = nullptr;
+        if (auto* lit = dynamic_cast<const LiteralExpr*>(pieces[i]))
+            v = &lit->value;
+        else if (auto* n = dynamic_cast<const NameExpr*>(pieces[i]))
+            v = n->NameExpr::Ref(in);
+        quiet = v && v != slot && v->IsString();
+        if (quiet) {
+            texts[i] = &v->RawString();
+            length += texts[i]->size();
+        }
+    }
+    if (quiet) {
+        if (length > kMaxStringLength)
+            Raise(kErrOutOfStringSpace);
+        if (slot->AppendInPlace(*texts[0])) {
+            for (size_t i = 1; i < pieces.size(); ++i)
+                slot->AppendInPlace(*texts[i]);
+            return Flow::Normal;
+        }
+        std::string joined;
+        joined.reserve(length);
+        joined += slot->RawString();
+        for (size_t i = 0; i < pieces.size(); ++i)
+            joined += *texts[i];
+        *slot = Variant(std::move(joined));
+        return Flow::Normal;
+    }
+    // Pieces that must be evaluated: the variable is read first, as the language orders the
+    // operands, so a piece that changes the variable does not change what is joined.
+    Variant held = *slot;
+    std::array<Variant, kMaxPieces> values;
+    length = held.RawString().size();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Variant v = pieces[i]->Eval(in);
+        values[i] = v.IsString() ? std::move(v) : ops::Concat(Variant(std::string()), v);
+        length += values[i].RawString().size();
+    }
+    if (length > kMaxStringLength)
+        Raise(kErrOutOfStringSpace);
+    if (slot->SharesText(held)) {
+        held = Variant(); // the variable may now hold its text alone
+        if (slot->AppendInPlace(values[0].RawString())) {
+            for (size_t i = 1; i < pieces.size(); ++i)
+                slot->AppendInPlace(values[i].RawString());
+            return Flow::Normal;
+        }
+        held = *slot;
+    }
+    std::string joined;
+    joined.reserve(length);
+    joined += held.RawString();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        joined += values[i].RawString();
+    *slot = Variant(std::move(joined));
+    return Flow::Normal;
+}
+
 Flow CallStmt::Exec(Interpreter& in) const
 {
     call->CallStatement(in);
@@ -1015,8 +1094,11 @@ Flow ForStmt::Exec(Interpreter& in) const
     double limitD = ops::ToDouble(limit);
     double incD = ops::ToDouble(inc);
     var->Assign(in, start, false);
+    // A plain variable (the usual case) is read and stepped where it lies; its place stays
+    // the same for the whole loop.
+    Variant* counter = var->Ref(in);
     for (;;) {
-        double cur = ops::ToDouble(var->Eval(in));
+        double cur = ops::ToDouble(counter ? *counter : var->Eval(in));
         if (incD >= 0 ? cur > limitD : cur < limitD)
             break;
         in.Step();
@@ -1025,7 +1107,10 @@ Flow ForStmt::Exec(Interpreter& in) const
             break;
         if (f != Flow::Normal)
             return f;
-        var->Assign(in, ops::Add(var->Eval(in), inc), false);
+        if (counter)
+            *counter = ops::Add(*counter, inc);
+        else
+            var->Assign(in, ops::Add(var->Eval(in), inc), false);
     }
     return Flow::Normal;
 }

@@ -23,8 +23,8 @@ public:
     }
     int Column() const noexcept { return m_column; }
     void SetColumn(int column) noexcept { m_column = column; }
-    // Fatal errors (out of stack space, step budget spent) are not caught by On Error
-    // Resume Next: they end the whole run.
+    // Fatal errors (the host's step budget spent) are not caught by On Error Resume Next:
+    // they end the whole run.
     bool Fatal() const noexcept { return m_fatal; }
     void SetFatal() noexcept { m_fatal = true; }
     // What Err.Source reports: the raiser's text for Err.Raise, else the kind of error.

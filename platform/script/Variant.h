@@ -11,15 +11,20 @@ namespace trelk::script {
 class IScriptObject;
 struct ArrayData;
 
-// The text of a String value, shared by all copies (values never change it in place). The
-// bytes of all live texts of a thread count against a budget, so that no script can take
-// the host's memory; a new text beyond it throws ScriptError 14 "Out of string space".
+// The text of a String value, shared by all copies. Only a value that holds its text alone
+// may change it (AppendInPlace); every other change makes a new text. The bytes of all live
+// texts of a thread count against a budget, so that no script can take the host's memory; a
+// text growing beyond it throws ScriptError 14 "Out of string space".
 struct StringData {
     explicit StringData(std::string value);
     ~StringData();
     StringData(const StringData&) = delete;
     StringData& operator=(const StringData&) = delete;
-    const std::string text;
+    const std::string& Text() const noexcept { return m_text; }
+    void Append(std::string_view tail);
+
+private:
+    std::string m_text;
 };
 
 // The subtypes a script value can have, numbered as VarType reports them.
@@ -102,7 +107,16 @@ public:
     int32_t RawLong() const noexcept { return m_long; }
     double RawDouble() const noexcept { return m_double; }
     int64_t RawCurrency() const noexcept { return m_currency; }
-    const std::string& RawString() const noexcept { return m_string->text; }
+    const std::string& RawString() const noexcept { return m_string->Text(); }
+    // True when both are String values holding the very same text.
+    bool SharesText(const Variant& other) const noexcept
+    {
+        return m_type == VarType::String && other.m_type == VarType::String && m_string == other.m_string;
+    }
+    // Appends `tail` to a String value's text where it lies, which keeps a loop of appends
+    // linear. False (and nothing changed) when the value is no String or another value shares
+    // its text: the caller then builds a new text.
+    bool AppendInPlace(std::string_view tail);
     const std::shared_ptr<IScriptObject>& RawObject() const noexcept { return m_object; }
     const std::shared_ptr<ArrayData>& RawArray() const noexcept { return m_array; }
     // The array for writing: copied first when another value shares it.
@@ -140,7 +154,7 @@ private:
         int32_t m_long;
         double m_double;
         int64_t m_currency;
-        std::shared_ptr<const StringData> m_string;
+        std::shared_ptr<StringData> m_string;
         std::shared_ptr<IScriptObject> m_object;
         std::shared_ptr<ArrayData> m_array;
     };

@@ -80,8 +80,23 @@ Operands Prepare(const Variant& x, const Variant& y)
 
 enum class Arith { Add, Sub, Mul };
 
+bool IsPlainNumber(const Variant& v) noexcept
+{
+    return v.Type() == VarType::Integer || v.Type() == VarType::Long || v.Type() == VarType::Double;
+}
+
 Variant Arithmetic(const Variant& x, const Variant& y, Arith op)
 {
+    // Integer, Long and Double, the operands of nearly every sum and count, need neither
+    // dereferencing nor the checks below.
+    if (IsPlainNumber(x) && IsPlainNumber(y)) {
+        if (x.Type() == VarType::Double || y.Type() == VarType::Double) {
+            double a = ToDouble(x), b = ToDouble(y);
+            return DoubleResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b);
+        }
+        int64_t a = WholeOf(x), b = WholeOf(y);
+        return IntResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b, std::max(RankOf(x), RankOf(y)));
+    }
     Operands o = Prepare(x, y);
     if (o.null)
         return Variant::Null();
@@ -538,6 +553,8 @@ std::string ToStr(const Variant& value)
 
 Variant Add(const Variant& x, const Variant& y)
 {
+    if (IsPlainNumber(x) && IsPlainNumber(y))
+        return Arithmetic(x, y, Arith::Add);
     Variant heldA, heldB;
     const Variant& a = DerefInto(x, heldA);
     const Variant& b = DerefInto(y, heldB);

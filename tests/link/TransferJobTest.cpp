@@ -1,5 +1,6 @@
 #include "SimRadio.h"
 
+#include "codeplug/FirmwareFix.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/VirtualCP.h"
 #include "link/CablePort.h"
@@ -187,8 +188,8 @@ TEST_F(TransferJobTest, WriteProgressFollowsTheFrequencyEntries)
 
 TEST_F(TransferJobTest, FirmwareFixOnlyForR16AndOnlyWhereTheTableDiffers)
 {
-    const auto& n = TransferAgent::kFirmwareFixTableN;
-    const auto& v = TransferAgent::kFirmwareFixTableV;
+    const auto& n = FirmwareFix::kTableN;
+    const auto& v = FirmwareFix::kTableV;
     ASSERT_EQ(n[89], 0x33);
     ASSERT_EQ(v[89], 0x43);
     std::vector<std::uint8_t> nBytes(n.begin(), n.end()), vBytes(v.begin(), v.end());
