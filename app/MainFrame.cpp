@@ -209,6 +209,21 @@ void MainFrame::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
     }
+    // Undo and Redo of the profile's accepted changes (edit fields keep their own).
+    for (int id : {kCmdUndo, kCmdRedo}) {
+        QAction* action = AddCommand(id, id == kCmdUndo ? 903 : 904,
+                                     id == kCmdUndo ? QKeySequence::Undo : QKeySequence::Redo);
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (ChildFrame* child = ActiveChild()) {
+                if (id == kCmdUndo)
+                    child->Model().Undo();
+                else
+                    child->Model().Redo();
+                child->RefreshTitle();
+            }
+            UpdateCommandUi();
+        });
+    }
     connect(AddCommand(kCmdDealerInfo, 362), &QAction::triggered, this, [this] { DealerInfoDialog::ShowDealerInfo(this); });
 
     QAction* toolbar = AddCommand(kCmdToolbar, 363);
@@ -261,6 +276,9 @@ void MainFrame::CreateMenus()
 
     m_editMenu = bar->addMenu(Msg(344));
     m_editMenu->setObjectName(QStringLiteral("editMenu"));
+    m_editMenu->addAction(Action(kCmdUndo));
+    m_editMenu->addAction(Action(kCmdRedo));
+    m_editMenu->addSeparator();
     m_editMenu->addAction(Action(kCmdAdd));
     m_editMenu->addSeparator();
     for (int id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRename})
@@ -439,6 +457,8 @@ void MainFrame::UpdateCommandUi()
     const EditFieldState field = FocusedEditField();
     const pages::EditCommandFlags flags = child ? child->EditCommands() : pages::EditCommandFlags{};
     Action(kCmdAdd)->setEnabled(flags.add);
+    Action(kCmdUndo)->setEnabled(haveChild && child->Model().CanUndo());
+    Action(kCmdRedo)->setEnabled(haveChild && child->Model().CanRedo());
     Action(kCmdRename)->setEnabled(flags.rename);
     Action(kCmdDelete)->setEnabled(field.widget && field.writable ? field.hasSelection : flags.remove);
     Action(kCmdCut)->setEnabled(field.widget && field.writable && !field.password && field.hasSelection);

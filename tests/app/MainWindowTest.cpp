@@ -10,6 +10,7 @@
 #include "app/NewProfileDialog.h"
 #include "app/PageSeam.h"
 #include "app/PlaceholderPages.h"
+#include "pages/CZantTrelkTreeView.h"
 #include "pages/PageCatalog.h"
 #include "app/ToolbarArt.h"
 #include "document/ProfileDocument.h"
@@ -345,6 +346,30 @@ private slots:
         QTRY_VERIFY(!alive);
         QCOMPARE(m_frame->CountOpenDocuments(), 0);
         QTRY_VERIFY(!m_frame->ReportMenuItem()->isVisible());
+    }
+
+    void addUndoAndRedoAChannelFromTheEditMenu()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
+        QVERIFY(child);
+        pages::CZantTrelkTreeView& tree = child->Model().Tree();
+        auto channels = [&] { return tree.Get(tree.ChannelsFolder()).children.size(); };
+        const std::size_t before = channels();
+        QVERIFY(tree.SelectItem(tree.ChannelsFolder()));
+        m_frame->UpdateCommandUi();
+        QVERIFY(!m_frame->Action(kCmdUndo)->isEnabled());
+        if (!m_frame->Action(kCmdAdd)->isEnabled())
+            QSKIP("the template has no free channel slot");
+        m_frame->Trigger(kCmdAdd);
+        QCOMPARE(channels(), before + 1);
+        QVERIFY(child->Document().IsModified());
+        m_frame->Trigger(kCmdUndo);
+        QCOMPARE(channels(), before);
+        m_frame->UpdateCommandUi();
+        QVERIFY(m_frame->Action(kCmdRedo)->isEnabled());
+        m_frame->Trigger(kCmdRedo);
+        QCOMPARE(channels(), before + 1);
     }
 
     void refusedProfileOpensNothing()
