@@ -351,7 +351,8 @@ private slots:
     void addUndoAndRedoAChannelFromTheEditMenu()
     {
         testing::ScriptedAnswers answers;
-        ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
+        // 8 of its 19 channel slots are in use.
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUD41904"));
         QVERIFY(child);
         pages::CZantTrelkTreeView& tree = child->Model().Tree();
         auto channels = [&] { return tree.Get(tree.ChannelsFolder()).children.size(); };
@@ -359,8 +360,7 @@ private slots:
         QVERIFY(tree.SelectItem(tree.ChannelsFolder()));
         m_frame->UpdateCommandUi();
         QVERIFY(!m_frame->Action(kCmdUndo)->isEnabled());
-        if (!m_frame->Action(kCmdAdd)->isEnabled())
-            QSKIP("the template has no free channel slot");
+        QVERIFY(m_frame->Action(kCmdAdd)->isEnabled());
         m_frame->Trigger(kCmdAdd);
         QCOMPARE(channels(), before + 1);
         QVERIFY(child->Document().IsModified());
