@@ -178,8 +178,7 @@ QWidget* FormView::Create(const Control& control)
     if (control.kind == ControlKind::GroupFrame)
         widget->lower(); // the controls inside stay on top of their frame
     Connect(control, widget);
-    Apply(control.id, pages::kChangedAll);
-    widget->show();
+    Apply(control.id, pages::kChangedAll); // visibility included
     return widget;
 }
 
@@ -319,10 +318,18 @@ void FormView::ApplyItems(const Control& control, QWidget* widget)
         table->setColumnCount(std::max(1, static_cast<int>(headings.size())));
         table->setHeaderLabels(headings);
         table->setHeaderHidden(headings.isEmpty());
+        table->header()->setStretchLastSection(false);
         for (int c = 0; c < static_cast<int>(control.columns.size()); ++c) {
             const int width = control.columns[static_cast<std::size_t>(c)].width;
-            if (width > 0)
+            // A column without a width, and the last column, take what the others leave (a
+            // last column as wide as the table would otherwise overflow its frame).
+            const bool last = c + 1 == static_cast<int>(control.columns.size());
+            if (width > 0 && !last) {
+                table->header()->setSectionResizeMode(c, QHeaderView::Interactive);
                 table->setColumnWidth(c, m_scale.ToScreen(width));
+            } else {
+                table->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+            }
         }
         QList<QTreeWidgetItem*> rows;
         for (const auto& cells : control.rows) {

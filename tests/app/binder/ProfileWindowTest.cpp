@@ -7,6 +7,7 @@
 #include "app/binder/BinderViews.h"
 #include "app/binder/InstallBinder.h"
 #include "document/ProfileDocument.h"
+#include "pages/PageKind.h"
 #include "platform/config/ProductConfig.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
@@ -31,7 +32,7 @@ private:
             child->showMaximized();
         return child;
     }
-    static binder::TreeView* TreeOf(ChildFrame* child) { return dynamic_cast<binder::TreeView*>(child->Tree()); }
+    static binder::TreeView* TreeOf(ChildFrame* child) { return dynamic_cast<binder::TreeView*>(child->TreeView()); }
     static binder::PageView* PageOf(ChildFrame* child) { return dynamic_cast<binder::PageView*>(child->GetCurrentPage()); }
     static QString FieldText(ChildFrame* child, int id)
     {
@@ -103,9 +104,41 @@ private slots:
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(channel));
         QCOMPARE(child->CurrentPageKind(), 6);
         QCOMPARE(child->ChannelIndex(), 2);
-        QVERIFY(SharedEditCommandFlags().rename);
+        QVERIFY(child->EditCommands().rename);
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().Root()));
         QCOMPARE(child->CurrentPageKind(), 0);
+    }
+
+    void everyPageOfTheTreeIsShownThroughTheBinder()
+    {
+        for (const char* model : {"KUD41904", "KUR51612"}) {
+            testing::ScriptedAnswers answers;
+            ChildFrame* child = Open(QString::fromLatin1(model));
+            binder::TreeView* tree = TreeOf(child);
+            std::vector<int> items;
+            for (int id : tree->Model().ItemsInOrder()) {
+                const auto& item = tree->Model().Get(id);
+                // One channel stands for all of them.
+                if (pages::ItemPageKind(item.data) == 6 && pages::ItemChannel(item.data) != 0)
+                    continue;
+                items.push_back(id);
+            }
+            for (int id : items) {
+                tree->Tree().setCurrentItem(tree->Tree().ItemOf(id));
+                const int kind = pages::ItemPageKind(tree->Model().Get(id).data);
+                QCOMPARE(child->CurrentPageKind(), kind);
+                QVERIFY(PageOf(child));
+                QTest::qWait(20);
+                const QString name = QStringLiteral("page-%1-%2-%3")
+                                         .arg(QString::fromLatin1(model))
+                                         .arg(kind)
+                                         .arg(QString::fromLatin1(pages::GetPageInfo(static_cast<pages::PageKind>(kind)).className));
+                QVERIFY(!testing::SaveScreenshot(m_frame.get(), name).isEmpty());
+            }
+            QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
+            child->Document().SetModified(false);
+            child->close();
+        }
     }
 
     void aNameTypedIntoTheTreeRenamesTheChannel()
@@ -132,11 +165,11 @@ private slots:
         QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-renamed")).isEmpty());
 
         // Undo takes the rename back (and with it the modified mark); redo brings it again.
-        QVERIFY(tree->OnEditCommand(EditCommand::Undo));
+        QVERIFY(child->Model().Undo());
         QTRY_COMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("CHAN 1"));
         QVERIFY(!child->Document().IsModified());
-        QVERIFY(!tree->OnEditCommand(EditCommand::Undo));
-        QVERIFY(tree->OnEditCommand(EditCommand::Redo));
+        QVERIFY(!child->Model().Undo());
+        QVERIFY(child->Model().Redo());
         QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("YARDGATE"));
         QVERIFY(child->Document().IsModified());
     }
@@ -148,13 +181,13 @@ private slots:
         binder::TreeView* tree = TreeOf(child);
         tree->Tree().setFocus();
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelItem(1)));
-        QVERIFY(tree->OnEditCommand(EditCommand::Rename));
+        tree->Model().OnRename();
         QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
         auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
         editor->selectAll();
         QTest::keyClicks(editor, "DOCK");
         // What Save, Write and Report ask first.
-        QVERIFY(child->ValidateCurrentPage());
+        QVERIFY(child->PrepareForCommand());
         QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
                  std::string("DOCK"));
         QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);
