@@ -208,6 +208,32 @@ private slots:
         }, 5000));
         radio.terminate();
         radio.waitForFinished();
+
+        // An instance killed in the middle of its transfer leaves the "transfer runs" mark
+        // behind; without a live holder it is cleared and this window can read again.
+        QFile::remove(cables + QStringLiteral("/cable0.desc"));
+        radio.start(QStringLiteral(TRELK_RADIO_SIM_PATH),
+                    {QStringLiteral("--image"), QStringLiteral(TRELK_SOURCE_DIR "/data/sim/templates/KUD41904.img"),
+                     QStringLiteral("--socket"), cables + QStringLiteral("/cable0"), QStringLiteral("--pace")});
+        QVERIFY(radio.waitForStarted());
+        QVERIFY(testing::WaitFor([&] { return QFile::exists(cables + QStringLiteral("/cable0.desc")); }, 10000));
+        QProcess killed;
+        killed.setProcessEnvironment(ctlEnv);
+        killed.start(QStringLiteral(TRELK_BUILD_DIR "/cli/trelkctl"),
+                     {QStringLiteral("read"), QStringLiteral("-o"), Path(QStringLiteral("never.ky0"))});
+        QVERIFY(killed.waitForStarted());
+        QVERIFY(testing::WaitFor([&] {
+            frame.UpdateCommandUi();
+            return !frame.Action(kCmdRead)->isEnabled();
+        }, 10000));
+        ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(testing::WaitFor([&] {
+            frame.UpdateCommandUi();
+            return frame.Action(kCmdRead)->isEnabled();
+        }, 5000));
+        radio.terminate();
+        radio.waitForFinished();
     }
 
     void openRequestOnTheSessionBusReachesTheRunningInstance()
