@@ -2,6 +2,7 @@
 
 #include "pages/CBaseView.h"
 #include "pages/CZantTrelkTreeView.h"
+#include "pages/PageKind.h"
 #include "pages/ProfileWindowModel.h"
 
 #include <QLabel>
@@ -103,11 +104,11 @@ private:
 
 const char* PageKindName(int pageKind)
 {
-    static const char* const kNames[kPageKindCount] = {
+    static const char* const kNames[pages::kPageKindCount] = {
         "Radio Information", "General Settings", "Audio", "Buttons", "RF Frequency",
         "Channels", "Channel", "Scan List", "Customized PL", "Customized DPL",
     };
-    return pageKind >= 0 && pageKind < kPageKindCount ? kNames[pageKind] : "";
+    return pageKind >= 0 && pageKind < pages::kPageKindCount ? kNames[pageKind] : "";
 }
 
 IPaneView* PlaceholderPageFactory::CreateTree(IPageHost& host, QWidget* parent)

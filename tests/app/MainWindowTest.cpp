@@ -233,7 +233,7 @@ private slots:
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         QVERIFY(helpSplitter);
         QCOMPARE(helpSplitter->sizes().value(1), ChildFrame::kInitialHelpHeight);
-        QCOMPARE(child->CurrentPageKind(), kRadioInfoPage);
+        QCOMPARE(child->CurrentPageKind(), int(pages::PageKind::RadioInfo));
         QVERIFY(m_frame->windowTitle().contains(QStringLiteral("KUD41904.ky0")));
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
     }
@@ -242,9 +242,9 @@ private slots:
     {
         ChildFrame* child = OpenTemplate();
         QVERIFY(child);
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
-        QVERIFY(!child->SwitchPage(MakeItemData(10, 0)));
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
+        QVERIFY(!child->SwitchPage(10)); // no page kind 10
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
         QTest::qWait(50);
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         // The user drags the help pane to 220 pixels.
@@ -321,7 +321,7 @@ private slots:
         ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
         QVERIFY(child);
         child->Model().SetPageFactory([](pages::PageKind kind) { return std::make_unique<RefusingPage>(kind); });
-        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
         QPointer<ChildFrame> alive(child);
         child->SetModified();
         testing::ScriptedAnswers answers;
