@@ -316,6 +316,23 @@ private slots:
         QVERIFY(answers.shown.empty());
     }
 
+    void aFailedSaveSaysWhyAndKeepsTheEdits()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUR20400"));
+        QVERIFY(child);
+        child->SetModified();
+        testing::ScriptedAnswers answers;
+        // A place no file can be written (as a full disk or a missing directory would be).
+        MainFrame::SetFileChooser([](bool, const QString&) { return QStringLiteral("/proc/no-such-dir/saved.ky0"); });
+        QVERIFY(!m_frame->SaveDocument(*child, true));
+        QCOMPARE(answers.shown.size(), std::size_t(1));
+        QVERIFY2(answers.shown[0].text.find("/proc/no-such-dir/saved.ky0") != std::string::npos,
+                 answers.shown[0].text.c_str());
+        QVERIFY(child->Document().IsModified());
+        QCOMPARE(child->Title(), QStringLiteral("KUR20400.ky0"));
+        QCOMPARE(m_frame->CountOpenDocuments(), 1);
+    }
+
     void closingAModifiedProfileAsks()
     {
         ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
