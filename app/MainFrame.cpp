@@ -215,10 +215,14 @@ void MainFrame::CreateActions()
                                      id == kCmdUndo ? QKeySequence::Undo : QKeySequence::Redo);
         connect(action, &QAction::triggered, this, [this, id] {
             if (ChildFrame* child = ActiveChild()) {
-                if (id == kCmdUndo)
-                    child->Model().Undo();
-                else
-                    child->Model().Redo();
+                try {
+                    if (id == kCmdUndo)
+                        child->Model().Undo();
+                    else
+                        child->Model().Redo();
+                } catch (const CZantTrelkException& e) {
+                    ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+                }
                 child->RefreshTitle();
             }
             UpdateCommandUi();

@@ -5,6 +5,10 @@
 #include "pages/PageKind.h"
 #include "pages/ProfileWindowModel.h"
 
+#include "platform/base/CZantTrelkException.h"
+#include "platform/base/Prompt.h"
+#include "platform/text/StringTable.h"
+
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,7 +33,14 @@ public:
             if (!now || m_mirroring)
                 return;
             const int id = now->data(0, Qt::UserRole).toInt();
-            if (id != m_tree.Selected() && !m_tree.SelectItem(id))
+            bool switched = false;
+            try {
+                switched = id == m_tree.Selected() || m_tree.SelectItem(id);
+            } catch (const CZantTrelkException& e) {
+                // A page that cannot be built says why; the selection stays where it was.
+                text::ShowMessage(CurrentPrompt(), e.MessageId(), kPromptOk | kPromptError);
+            }
+            if (!switched)
                 OnSelectionChanged(m_tree, m_tree.Selected());
         });
         Rebuild();
