@@ -419,7 +419,10 @@ void MainFrame::CreateStatusBar()
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    bar->showMessage(QStringLiteral("Ready"));
+    // The message line's resting text.
+    auto* ready = new QLabel(Msg(kMsgReady), bar);
+    ready->setObjectName(QStringLiteral("messagePane"));
+    bar->addWidget(ready, 1);
 }
 
 void MainFrame::RebuildRecentFileMenu()

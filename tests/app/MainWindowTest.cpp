@@ -17,6 +17,7 @@
 #include "model/ProductSettings.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -387,6 +389,32 @@ private slots:
         QVERIFY(m_frame->Action(kCmdRedo)->isEnabled());
         m_frame->Trigger(kCmdRedo);
         QCOMPARE(channels(), before + 1);
+    }
+
+    void menusAndToolbarSpeakTheLanguageOfTheResourceFile()
+    {
+        const text::ResourceLoad load = text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt");
+        QVERIFY2(load.loaded, load.error.c_str());
+        {
+            MainFrame frame(false);
+            frame.resize(1024, 700);
+            frame.show();
+            QVERIFY(frame.OpenDocumentFile(testing::TemplatePath(QStringLiteral("KUR51612"))));
+            QStringList menus;
+            for (QAction* action : frame.menuBar()->actions())
+                if (action->isVisible())
+                    menus << action->text();
+            QCOMPARE(menus, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Ansicht"),
+                                         QStringLiteral("&Gerät"), QStringLiteral("&Bericht"), QStringLiteral("&Fenster"),
+                                         QStringLiteral("&Hilfe")}));
+            QCOMPARE(frame.Action(kCmdNew)->text(), QStringLiteral("&Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->iconText(), QStringLiteral("Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+            testing::SaveScreenshot(&frame, QStringLiteral("main-window-german"));
+            for (ChildFrame* child : frame.Children())
+                child->Document().SetModified(false);
+        }
+        text::UnloadLanguageResource();
     }
 
     void refusedProfileOpensNothing()
