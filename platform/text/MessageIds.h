@@ -120,6 +120,7 @@ inline constexpr int kMsgRegistryWriteFailed = 374;
 inline constexpr int kMsgDealerInfoTooLong = 375;
 inline constexpr int kMsgRecentFileGone = 901;
 inline constexpr int kMsgWaitingForRadioLink = 902;
+inline constexpr int kMsgReady = 905;
 inline constexpr int kMsgSaveChanges = 61699;
 
 // Reports: the chooser, the report window and report generation.

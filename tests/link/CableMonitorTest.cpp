@@ -4,6 +4,7 @@
 
 #include "link/CableMonitor.h"
 #include "platform/cable/SimCableDriver.h"
+#include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/SharedWords.h"
 
 #include "tests/support/ScopedConfig.h"
@@ -165,10 +166,13 @@ TEST_F(CableMonitorTest, ATransferAnywhereMakesTheCableUnusableAndPausesPolling)
     a.Start();
     b.Start();
     ASSERT_TRUE(Eventually([&] { return mine.Usable() && other.Usable(); }));
-    // The transferring instance marks word 2 (the orchestrator does) and its own flag.
+    // The transferring instance marks word 2 under its transfer hold (the orchestrator does)
+    // and sets its own flag.
     auto words = ipc::SharedWords::Open(ipc::kCableMonitorMemoryName);
     ASSERT_TRUE(words);
     transfer = true;
+    ipc::NamedMutexLock hold = ipc::NamedMutex(ipc::kTransferHoldName).AcquireShared();
+    ASSERT_TRUE(hold.Held());
     words->Write(2, 1);
     ASSERT_TRUE(Eventually([&] { return !other.Usable(); }));
     // The transferring instance's own monitor stays quiet meanwhile.
@@ -184,7 +188,12 @@ TEST_F(CableMonitorTest, ATransferAnywhereMakesTheCableUnusableAndPausesPolling)
     }
     transfer = false;
     words->Write(2, 0);
+    hold.Release();
     EXPECT_TRUE(Eventually([&] { return mine.Usable() && other.Usable(); }));
+
+    // An instance that died mid-transfer leaves word 2 set without a hold: it is cleared.
+    words->Write(2, 1);
+    EXPECT_TRUE(Eventually([&] { return words->Read(2) == 0 && other.Usable(); }));
 }
 
 } // namespace
