@@ -334,9 +334,10 @@ void CChannelView::OnInitialUpdate(IPageSite& site)
     CBaseView::OnInitialUpdate(site);
     Form& form = GetForm();
     // The settings decide whether the talkaround note may show at all; whether it shows
-    // then depends on the repeater box.
+    // then depends on the repeater box. Without a repeater box it never shows, and its row
+    // collapses with the box's.
     const bool noteBefore = form.IsVisible(kTalkaroundNote);
-    form.SetVisible(kTalkaroundNote, true);
+    form.SetVisible(kTalkaroundNote, form.IsVisible(kRepeater));
     ApplyVisibility(Info().visibilityKey);
     m_talkaroundNoteAllowed = form.IsVisible(kTalkaroundNote) && form.IsVisible(kRepeater);
     form.SetVisible(kTalkaroundNote, noteBefore && m_talkaroundNoteAllowed);

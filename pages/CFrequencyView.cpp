@@ -34,10 +34,10 @@ constexpr int kMsgCompander = 537;
 constexpr int kMsgOn = 465;
 constexpr int kMsgOff = 466;
 
-constexpr int kTableWidth = 760;
+constexpr int kTableWidth = 820;
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 770, 28}, kStyleNone, kMsgTitle},
+    {C::kTitle, ControlKind::HeadingBand, {15, 15, 830, 28}, kStyleNone, kMsgTitle},
     {C::kAdd, ControlKind::Button, {130, 55, 100, 26}, kStyleNone, kMsgAdd},
     {C::kEdit, ControlKind::Button, {20, 55, 100, 26}, kStyleNone, kMsgEdit},
     {C::kDelete, ControlKind::Button, {240, 55, 100, 26}, kStyleNone, kMsgDelete},
@@ -74,7 +74,7 @@ constexpr ControlId kHiddenInputs[] = {C::kFrequencyLabel, C::kFrequency, C::kBa
                                        C::kBandwidth,      C::kPowerLabel, C::kPower};
 
 // Shares of the table's width: index, frequency, bandwidth, power level, compander.
-constexpr int kColumnShares[] = {8, 16, 31, 33, 12};
+constexpr int kColumnShares[] = {7, 14, 32, 35, 12};
 
 constexpr int kCompanderPositionOn = 0;
 constexpr int kCompanderPositionOff = 1;

@@ -85,8 +85,9 @@ void CScanView::LoadRes()
 {
     CBaseView::LoadRes();
     Form& form = GetForm();
-    form.SetColumns(kAvailable, {{Text(kMsgChannels), kAvailableRect.width, false}});
-    form.SetColumns(kMembers, {{Text(kMsgChannels), kMembersRect.width, false}});
+    // One column as wide as the list (0: the list's width less its frame and scroll bar).
+    form.SetColumns(kAvailable, {{Text(kMsgChannels), 0, false}});
+    form.SetColumns(kMembers, {{Text(kMsgChannels), 0, false}});
 }
 
 void CScanView::LoadData()

@@ -87,6 +87,8 @@ TEST_F(ChannelViewTest, SingleColumnCopiesReceiveToTransmit)
     const pages::Rect frame = Form().Get(C::kRxFrame).rect;
     EXPECT_LT(std::abs((frame.x + frame.width / 2) - (title.x + title.width / 2)), 60) << frame.x;
     EXPECT_LE(code.Right(), title.Right());
+    // The hidden repeater and talkaround scan rows leave no gap.
+    EXPECT_LE(Form().Get(C::kAutoScan).rect.y - Form().Get(C::kScramble).rect.y, 40);
 
     ASSERT_TRUE(Form().Choose(C::kRxFrequency, 4));
     EXPECT_EQ(Stored("rx_freq_ndx"), "4");

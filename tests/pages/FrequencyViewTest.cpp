@@ -36,7 +36,7 @@ TEST_F(FrequencyViewTest, TableShowsEveryEntryAndOnlyTheCompanderIsOffered)
     EXPECT_EQ(table.columns[0].heading, "Index");
     EXPECT_EQ(table.columns[4].heading, "Compander");
     // 38 rows need the scroll bar: every column gives way by 6 pixels.
-    EXPECT_EQ(table.columns[0].width, table.rect.width * 8 / 100 - 6);
+    EXPECT_EQ(table.columns[0].width, table.rect.width * 7 / 100 - 6);
 
     for (pages::ControlId id : {C::kAdd, C::kDelete, C::kFrequency, C::kBandwidth, C::kPower})
         EXPECT_FALSE(Form().IsVisible(id)) << id;

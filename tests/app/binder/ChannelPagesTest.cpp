@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSplitter>
 #include <QtTest>
 
 using namespace trelk;
@@ -49,6 +50,9 @@ private:
         // stays closed).
         if (child && child->IsHelpPaneShown())
             child->ToggleHelpPane();
+        // The tree at its usual width (the toggle measures it while the page is gone).
+        if (auto* splitter = child ? child->findChild<QSplitter*>(QStringLiteral("mainSplitter")) : nullptr)
+            splitter->setSizes({ChildFrame::kTreeWidth, m_frame->width()});
         return child;
     }
 
@@ -73,6 +77,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::newRow("display") << QStringLiteral("KUD41904");
         QTest::newRow("rotary") << QStringLiteral("KUR51612");
+        QTest::newRow("single-column") << QStringLiteral("KUD21600"); // no repeater operation
     }
 
     void everyPageOfADisplayAndARotaryModel()
