@@ -158,6 +158,11 @@ TEST_F(FrequencyViewTest, ThePageComesBackWhereTheUserLeftIt)
     EXPECT_EQ(dynamic_cast<CFrequencyView&>(Page()).SelectedRow(), 20);
     EXPECT_TRUE(Form().IsEnabled(C::kEdit));
 
+    // A click beside the rows leaves no row unselected: the first row shown is taken.
+    ASSERT_TRUE(Form().Choose(C::kTable, -1));
+    EXPECT_EQ(Form().Selection(C::kTable), 12);
+    EXPECT_TRUE(Form().IsEnabled(C::kEdit));
+
     // Another document starts at the top.
     Open("KUD41904");
     ShowTable();

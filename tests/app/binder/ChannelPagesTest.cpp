@@ -32,6 +32,11 @@ constexpr Shot kShots[] = {
     {4, 0, "rf-frequency"}, {5, 0, "channels"}, {6, 0, "channel-1"}, {6, 1, "channel-2-repeater"}, {7, 0, "scan-list"},
 };
 
+CDataItem Channel(ChildFrame* child, int position)
+{
+    return child->Document().Root().GetChildByName("channels").GetChildByIndex(position);
+}
+
 } // namespace
 
 class ChannelPagesTest : public QObject {
@@ -122,6 +127,27 @@ private slots:
         QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(2).GetAttributeText("rx_code"),
                  std::string("1"));
         QVERIFY(child->Document().IsModified());
+
+        // Opening the drop-down of a receive frequency outside the channel range picks the
+        // first listed frequency.
+        Channel(child, 4).Element().SetAttribute("rx_freq_ndx", "0");
+        Channel(child, 4).Element().SetAttribute("tx_freq_ndx", "1");
+        child->Document().Root().GetChildByName("frequencies").GetChildByIndex(0).Element().SetAttribute("freq",
+                                                                                                          "470500000");
+        QVERIFY(child->SwitchPage(MakeItemData(6, 4)));
+        QApplication::processEvents();
+        QComboBox* rxFrequency = nullptr;
+        for (QComboBox* box : child->GetCurrentPage()->Widget()->findChildren<QComboBox*>()) {
+            if (box->accessibleName() == QStringLiteral("Frequency (MHz)") && box->isEnabled())
+                rxFrequency = box;
+        }
+        QVERIFY(rxFrequency);
+        QCOMPARE(rxFrequency->currentText(), QStringLiteral("Out of range"));
+        rxFrequency->showPopup();
+        QApplication::processEvents();
+        rxFrequency->hidePopup();
+        QCOMPARE(Channel(child, 4).GetAttributeText("rx_freq_ndx"), std::string("2"));
+        QCOMPARE(rxFrequency->currentText(), QStringLiteral("3 - 469.500000"));
 
         // The RF frequency page keeps its hidden inputs off the screen.
         QVERIFY(child->SwitchPage(MakeItemData(4, 0)));
