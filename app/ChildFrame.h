@@ -77,8 +77,6 @@ public:
     pages::EditCommandFlags& EditCommands() override { return SharedEditCommandFlags(); }
     void RefreshChannelIcons() override;
     void PostFocusRequest(int message, int argument) override;
-    // The RF frequency page's row and scroll position, kept while the profile is open.
-    pages::FrequencyPageMemory& FrequencyPosition() override { return m_frequencyPosition; }
 
 signals:
     // The help pane was shown or hidden by the user.
@@ -102,7 +100,6 @@ private:
 
     std::unique_ptr<ProfileDocument> m_document;
     std::unique_ptr<EditSession> m_session;
-    pages::FrequencyPageMemory m_frequencyPosition;
     QString m_untitled;
     std::function<bool(ChildFrame&)> m_closeGuard;
     bool m_closeUnchecked = false;

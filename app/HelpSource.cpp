@@ -4,6 +4,7 @@
 #include "model/ProductSettings.h"
 #include "platform/config/ProductConfig.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -22,9 +23,21 @@ HelpSource& HelpSource::Instance()
 
 HelpSource::~HelpSource()
 {
-    m_engine.reset();
+    Close();
+}
+
+void HelpSource::Close()
+{
+    if (m_engine) {
+        // The windows that show the engine's contents go first: it owns their widgets' models.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("helpViewer"))
+                delete widget;
+        m_engine.reset();
+    }
     if (!m_collectionDir.isEmpty())
         QDir(m_collectionDir).removeRecursively();
+    m_collectionDir.clear();
 }
 
 HelpSource::Status HelpSource::Open()
@@ -53,6 +66,8 @@ HelpSource::Status HelpSource::Open()
         return Status::Invalid;
     m_namespace = name;
     m_engine = std::move(engine);
+    // The engine's database threads must end while the application object still exists.
+    qAddPostRoutine([] { HelpSource::Instance().Close(); });
     return Status::Ok;
 }
 

@@ -21,6 +21,8 @@ public:
 
     // Opens the help file of the current language (GetHelpFilePath); the status says why not.
     Status Open();
+    // Closes the help file and the windows that show it (also done when the application ends).
+    void Close();
     // The engine of the open help file (null until Open succeeded).
     QHelpEngine* Engine() const { return m_engine.get(); }
     // The default topic of the help file.

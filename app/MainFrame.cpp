@@ -794,8 +794,8 @@ void MainFrame::OnAbout()
     QMessageBox box(QMessageBox::Information, Msg(297) + QLatin1Char(' ') + product,
                     QStringLiteral("<b>%1</b><br>%2<br><br>%3")
                         .arg(product.toHtmlEscaped(), ToQt(text::FormatMessage(275, version.c_str())).toHtmlEscaped(),
-                             QStringLiteral("Programming software for business two-way radios.<br>"
-                                            "Free software; see the licence that came with it.")),
+                             QStringLiteral("Reads, edits and writes the configuration<br>"
+                                            "of business two-way radios.")),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("aboutBox"));
     box.setIconPixmap(windowIcon().pixmap(48, 48));
@@ -893,7 +893,14 @@ void MainFrame::TransferStateChanged(bool running)
 {
     if (running)
         m_readEnabled = false;
+    else
+        statusBar()->clearMessage();
     UpdateCommandUi();
+}
+
+void MainFrame::WaitingForOtherTransfer()
+{
+    statusBar()->showMessage(Msg(kMsgWaitingForRadioLink));
 }
 
 } // namespace trelk::app

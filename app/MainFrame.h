@@ -101,6 +101,7 @@ public:
     bool CreateDocumentFromImage(VirtualCP& image) override;
     void RefreshPages(ProfileDocument& document) override;
     void TransferStateChanged(bool running) override;
+    void WaitingForOtherTransfer() override;
 
 signals:
     // A profile window was added or closed.

@@ -164,6 +164,7 @@ void TreeWidget::LabelEdited(QTreeWidgetItem* item)
     if (m_applying)
         return;
     const int id = IdOf(item);
+    m_editor = nullptr; // the editor that committed is closing by itself
     m_tree.EndLabelEdit(id, item->text(0).toStdString());
     // Whatever the outcome, the label shows the model's name (the old one when refused).
     Refresh(id);

@@ -9,7 +9,7 @@
 #include "platform/text/StringTable.h"
 #include "reports/HandoutPictures.h"
 #include "reports/PrintMargins.h"
-#include "reports/ReportMessages.h"
+#include "platform/text/MessageIds.h"
 #include "reports/ReportWriter.h"
 
 #include <QApplication>
@@ -57,12 +57,12 @@ public:
 
 CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialog(parent), m_input(input)
 {
-    setWindowTitle(Text(reports::kMsgReports));
+    setWindowTitle(Text(kMsgReports));
     setSizeGripEnabled(true);
 
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");
-    m_view->setAccessibleName(Text(reports::kMsgReports));
+    m_view->setAccessibleName(Text(kMsgReports));
     connect(m_view, &CReportView::closeRequested, this, [this](bool accepted) { accepted ? accept() : reject(); });
 
     auto button = [this](int textId, ButtonId id, const char* name) {
@@ -72,11 +72,11 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
         made->setAutoDefault(false);
         return made;
     };
-    m_printPreview = button(reports::kMsgPrintPreview, kPrintPreview, "printPreviewButton");
-    m_print = button(reports::kMsgPrint, kPrint, "printButton");
-    m_saveAs = button(reports::kMsgSaveAs, kSaveAs, "saveAsButton");
-    m_mail = button(reports::kMsgMail, kMail, "mailButton");
-    m_close = button(reports::kMsgClose, kClose, "closeButton");
+    m_printPreview = button(kMsgPrintPreview, kPrintPreview, "printPreviewButton");
+    m_print = button(kMsgPrint, kPrint, "printButton");
+    m_saveAs = button(kMsgSaveAs, kSaveAs, "saveAsButton");
+    m_mail = button(kMsgMail, kMail, "mailButton");
+    m_close = button(kMsgClose, kClose, "closeButton");
     connect(m_printPreview, &QPushButton::clicked, this, &CReportDlg::PrintPreview);
     connect(m_print, &QPushButton::clicked, this, &CReportDlg::Print);
     connect(m_saveAs, &QPushButton::clicked, this, &CReportDlg::SaveAs);
@@ -90,7 +90,7 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
 
     m_view->LoadReport(m_input.path);
     if (m_input.handout && !CheckHandoutPictures())
-        Show(reports::kMsgFilesMissing);
+        Show(kMsgFilesMissing);
 
     resize(1000, 720);
     setMinimumSize(640, 320);
@@ -187,7 +187,7 @@ void CReportDlg::SaveAs()
     const QString pdf = QStringLiteral("PDF (*.pdf)");
     QString chosenFilter = html;
     const QString suggested = QDir::home().filePath(QFileInfo(m_input.path).fileName());
-    QString path = QFileDialog::getSaveFileName(this, Text(reports::kMsgSaveAs), suggested, html + ";;" + pdf,
+    QString path = QFileDialog::getSaveFileName(this, Text(kMsgSaveAs), suggested, html + ";;" + pdf,
                                                 &chosenFilter);
     if (path.isEmpty())
         return;
@@ -213,8 +213,8 @@ bool CReportDlg::SaveReportAs(const QString& path)
     }
     if (!saved) {
         const std::string shown = path.toStdString();
-        CurrentPrompt().Show(text::FormatMessage(reports::kMsgReportNotSaved, shown.c_str()),
-                             kPromptOk | kPromptWarning, reports::kMsgReportNotSaved);
+        CurrentPrompt().Show(text::FormatMessage(kMsgReportNotSaved, shown.c_str()),
+                             kPromptOk | kPromptWarning, kMsgReportNotSaved);
     }
     return saved;
 }
@@ -229,14 +229,14 @@ void CReportDlg::SendReportMail()
     WaitCursor wait;
     const QString program = MailProgram();
     if (program.isEmpty()) {
-        Show(reports::kMsgNoMailClient);
+        Show(kMsgNoMailClient);
         return;
     }
     QStringList attachments{QFileInfo(m_input.path).absoluteFilePath()};
     if (m_input.handout) {
         CheckHandoutPictures();
         if (m_pictures.isEmpty()) {
-            Show(reports::kMsgFilesMissing);
+            Show(kMsgFilesMissing);
             return;
         }
         for (const QString& picture : m_pictures)

@@ -26,7 +26,8 @@ private:
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false; // a ReDim target: declares the name even under Option Explicit
+        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false;  // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -108,6 +109,23 @@ private:
         if (!AtClosingEnd())
             ExpectEos();
     }
+    // At "(": the matching ")" is followed by "=" (a (0) = 1 assigns to an element).
+    bool ParenThenEquals() const
+    {
+        int depth = 0;
+        for (size_t k = m_pos; k < m_tokens.size(); ++k) {
+            const Token& t = m_tokens[k];
+            if (t.kind == Tok::Newline || t.kind == Tok::End)
+                return false;
+            if (t.kind != Tok::Op)
+                continue;
+            if (t.op == OpCode("("))
+                ++depth;
+            else if (t.op == OpCode(")") && --depth == 0)
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+        }
+        return false;
+    }
     // An operator that can go on an expression: f(1) + 2 as a statement.
     bool AtBinaryOperator() const
     {
@@ -186,6 +204,7 @@ private:
     ExprPtr ParseNot();
     ExprPtr ParseNeg();
     ExprPtr ParsePow();
+    ExprPtr ParseUnary();
     ExprPtr ParsePrimary();
     ExprPtr ParseChain(bool statement);
     ExprPtr ParseChainTail(ExprPtr node, bool statement);
@@ -667,6 +686,10 @@ StmtPtr Parser::ParseStatement()
         return ParseAssignOrCall(false, false);
     if (t.kind != Tok::Word)
         Fail(kErrExpectedStatement);
+    if (t.kw == Kw::None && t.lower == "stop" && (Peek().kind == Tok::Newline || Peek().kind == Tok::End)) {
+        Next(); // Stop: there is no debugger to stop in, so it does nothing
+        return nullptr;
+    }
     switch (t.kw) {
     case Kw::If: return ParseIf();
     case Kw::For: return ParseFor();
@@ -983,6 +1006,7 @@ StmtPtr Parser::ParseErase()
         if (Cur().kind != Tok::Word)
             Fail(kErrExpectedIdentifier);
         s->targets.emplace_back(NewName(Cur()));
+        m_pending.back().mustExist = true;
         Next();
         if (!IsOp(","))
             break;
@@ -1185,7 +1209,7 @@ ExprPtr Parser::ParseChainTail(ExprPtr node, bool statement)
 {
     for (;;) {
         if (IsOp("(")) {
-            if (statement && Cur().spaceBefore)
+            if (statement && Cur().spaceBefore && !ParenThenEquals())
                 break; // f (x): the argument list of a call statement starts here
             if (auto* paren = dynamic_cast<ParenExpr*>(node.get())) {
                 // (f)(x) and ((o.m))(x) call f and o.m: the parentheses only group the callee.
@@ -1257,7 +1281,7 @@ ExprPtr Parser::ParseExpr()
 }
 
 // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, (Not), comparisons, &, + -, Mod,
-// \, * /; then unary minus and ^ (ParseNeg).
+// \, * / (ParseNeg); then ^ and unary minus, which binds tighter than ^ (ParsePow).
 ExprPtr Parser::ParseBinaryLevel(int level)
 {
     if (level == 5)
@@ -1331,25 +1355,8 @@ ExprPtr Parser::ParseNot()
 ExprPtr Parser::ParseNeg()
 {
     Guard();
-    // * and / : the tightest binary level above unary minus
-    auto unary = [&](auto& self) -> ExprPtr {
-        Guard();
-        if (m_injected)
-            return ParsePow(); // the operand is there already: what follows is an operator
-        if (IsOp("-")) {
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = self(self);
-            SetDepth(*u, u->operand->depth + 1);
-            return u;
-        }
-        if (IsOp("+")) {
-            Next();
-            return self(self);
-        }
-        return ParsePow();
-    };
-    ExprPtr left = unary(unary);
+    // * and / : the tightest binary level above ^ and unary minus
+    ExprPtr left = ParsePow();
     for (;;) {
         BinOp op;
         if (IsOp("*"))
@@ -1360,32 +1367,42 @@ ExprPtr Parser::ParseNeg()
             break;
         int line = Cur().line;
         Next();
-        ExprPtr right = unary(unary);
+        ExprPtr right = ParsePow();
         left = MakeBinary(op, std::move(left), std::move(right), line);
     }
     return left;
 }
 
+// ^ and its operands; unary minus binds tighter than ^ (-3 ^ 2 is 9).
 ExprPtr Parser::ParsePow()
 {
-    ExprPtr left = ParsePrimary();
+    ExprPtr left = ParseUnary();
     while (IsOp("^")) {
         int line = Cur().line;
         Next();
-        ExprPtr right;
-        if (IsOp("-") || IsOp("+")) {
-            bool neg = IsOp("-");
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = ParsePrimary();
-            SetDepth(*u, u->operand->depth + 1);
-            right = neg ? ExprPtr(std::move(u)) : std::move(u->operand);
-        } else {
-            right = ParsePrimary();
-        }
+        ExprPtr right = ParseUnary();
         left = MakeBinary(BinOp::Pow, std::move(left), std::move(right), line);
     }
     return left;
+}
+
+ExprPtr Parser::ParseUnary()
+{
+    Guard();
+    if (m_injected)
+        return ParsePrimary(); // the operand is there already: what follows is an operator
+    if (IsOp("-")) {
+        auto u = Make<UnaryExpr>();
+        Next();
+        u->operand = ParseUnary();
+        SetDepth(*u, u->operand->depth + 1);
+        return u;
+    }
+    if (IsOp("+")) {
+        Next();
+        return ParseUnary();
+    }
+    return ParsePrimary();
 }
 
 ExprPtr Parser::ParsePrimary()
@@ -1518,7 +1535,7 @@ void Parser::Link()
             b.builtin = f;
             continue;
         }
-        if (m_prog.optionExplicit && !p.declares) {
+        if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
             b.kind = Binding::Undefined;
             continue;
         }

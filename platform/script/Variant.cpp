@@ -95,6 +95,14 @@ Variant Variant::Byte(uint8_t value) noexcept
     return v;
 }
 
+Variant Variant::Single(float value) noexcept
+{
+    Variant v;
+    v.m_type = VarType::Single;
+    v.m_double = value;
+    return v;
+}
+
 Variant Variant::Currency(int64_t scaledBy10000) noexcept
 {
     Variant v;
@@ -225,6 +233,7 @@ bool Variant::IsNumeric() const noexcept
     case VarType::Byte:
     case VarType::Integer:
     case VarType::Long:
+    case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
     case VarType::Date:

@@ -119,6 +119,24 @@ inline constexpr int kMsgRegistryOpenFailed = 373;
 inline constexpr int kMsgRegistryWriteFailed = 374;
 inline constexpr int kMsgDealerInfoTooLong = 375;
 inline constexpr int kMsgRecentFileGone = 901;
+inline constexpr int kMsgWaitingForRadioLink = 902;
 inline constexpr int kMsgSaveChanges = 61699;
+
+// Reports: the chooser, the report window and report generation.
+inline constexpr int kMsgOkButton = 140;
+inline constexpr int kMsgCancelButton = 141;
+inline constexpr int kMsgChooseReport = 320;
+inline constexpr int kMsgDetailedReport = 322;
+inline constexpr int kMsgCustomerHandout = 323;
+inline constexpr int kMsgReports = 326;
+inline constexpr int kMsgPrint = 328;
+inline constexpr int kMsgPrintPreview = 382;
+inline constexpr int kMsgSaveAs = 383;
+inline constexpr int kMsgClose = 384;
+inline constexpr int kMsgMail = 392;
+inline constexpr int kMsgNoMailClient = 393;
+inline constexpr int kMsgReportFailed = 420;
+inline constexpr int kMsgDefaultMark = 459;
+inline constexpr int kMsgReportNotSaved = 1000;
 
 } // namespace trelk

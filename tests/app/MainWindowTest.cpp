@@ -10,6 +10,7 @@
 #include "app/NewProfileDialog.h"
 #include "app/PageSeam.h"
 #include "app/PlaceholderPages.h"
+#include "app/ToolbarArt.h"
 #include "document/ProfileDocument.h"
 #include "model/ProductSettings.h"
 #include "platform/config/ConfigStore.h"
@@ -93,6 +94,7 @@ private slots:
     {
         QVERIFY(testing::StartCore());
         QVERIFY(m_dir.isValid());
+        QApplication::setWindowIcon(ApplicationIcon());
     }
 
     void init()

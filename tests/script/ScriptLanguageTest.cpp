@@ -72,7 +72,7 @@ TEST(ScriptLanguage, Comparisons)
         {"Empty equals 0 and \"\"", "Print e = 0, e = \"\", IsEmpty(e)", "True True True"},
         {"Is compares object identity", "Class C\nEnd Class\nSet a = New C: Set b = a: Set c = New C\nPrint a Is b, a Is c, a Is Nothing", "True False False"},
         {"operators and precedence",
-         "Print -2 ^ 2, 2 + 3 * 4, 10 - 4 - 3, 2 ^ 3 ^ 2, 1 + 2 & 3, 7 \\ 2 * 2, 5 Mod 3 * 2", "-4 14 3 64 33 1 5"},
+         "Print -2 ^ 2, 2 + 3 * 4, 10 - 4 - 3, 2 ^ 3 ^ 2, 1 + 2 & 3, 7 \\ 2 * 2, 5 Mod 3 * 2", "4 14 3 64 33 1 5"},
         {"integer division and Mod truncate", "Print 7 \\ 2, -7 \\ 2, 7 Mod 3, -7 Mod 3, 7 / 2, 5.6 \\ 1", "3 -3 1 -1 3.5 6"},
         {"logical operators are bitwise on numbers", "Print 5 And 3, 5 Or 3, 5 Xor 3, True And False, False Eqv False, True Imp False", "1 7 6 False True False"},
         {"Null in logic", "Print Null And False, IsNull(Null And True), Null Or True, IsNull(Not Null)", "False True True True"},

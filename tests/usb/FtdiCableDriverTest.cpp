@@ -9,6 +9,7 @@
 #include "sim/SimulatorServer.h"
 
 #include "tests/support/ScopedConfig.h"
+#include "tests/support/ftdi-emulator/EmulatorRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <ftdi.h>
 #include <unistd.h>
 
 namespace trelk::cable {
@@ -118,27 +120,8 @@ protected:
         return answer;
     }
 
-    // The values of the last record line of cable 0 that starts with `what`.
-    std::string LastRecord(const std::string& what) const
-    {
-        std::ifstream in(m_dir + "/usb.log");
-        const std::string prefix = "0 " + what + " ";
-        std::string line, last;
-        while (std::getline(in, line))
-            if (line.rfind(prefix, 0) == 0)
-                last = line.substr(prefix.size());
-        return last;
-    }
-
-    bool Recorded(const std::string& what) const
-    {
-        std::ifstream in(m_dir + "/usb.log");
-        std::string line;
-        while (std::getline(in, line))
-            if (line == "0 " + what)
-                return true;
-        return false;
-    }
+    std::string LastRecord(const std::string& what) const { return ftdiemu::LastRecord(m_dir + "/usb.log", what); }
+    bool Recorded(const std::string& event) const { return ftdiemu::Recorded(m_dir + "/usb.log", event); }
 
     std::string m_dir;
     FtdiCableDriver m_driver;
@@ -227,20 +210,6 @@ TEST_F(FtdiCable, LineSettingsOffTheRadiosGarbleEveryByte)
     }
 }
 
-TEST_F(FtdiCable, AReadThatTimesOutGivesFewerBytesAndNoError)
-{
-    StartRadio();
-    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
-    std::unique_ptr<ICableDevice> device = OpenLine();
-    ASSERT_TRUE(device);
-    Bytes buffer(16);
-    std::uint32_t got = 99;
-    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
-    EXPECT_EQ(got, 0u);
-    // The next request goes through as ever.
-    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
-}
-
 TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
 {
     struct Case {
@@ -266,23 +235,31 @@ TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
     }
 }
 
-TEST_F(FtdiCable, TimedOutBulkTransfersCostTimeNotBytes)
+TEST_F(FtdiCable, TimeOutsGiveFewerBytesNeverAnError)
 {
-    const Bytes expected = [&] {
-        StartRadio();
-        return ExchangeOverSimulatedCable(kStatusRequest, 64);
-    }();
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // A read with nothing to read: no bytes after the read time-out, and the line still works.
+    std::unique_ptr<ICableDevice> device = OpenLine();
+    ASSERT_TRUE(device);
+    Bytes buffer(16);
+    std::uint32_t got = 99;
+    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+    device->Close();
+
     // A bulk IN transfer the chip never answers (its time-out is the whole read's): the read
     // comes back short, and the answer is still there for the next read.
     ::setenv("TRELK_FTDI_EMULATOR_FAULT", "in-timeout:2", 1);
-    std::unique_ptr<ICableDevice> device = OpenLine();
+    device = OpenLine();
     ASSERT_TRUE(device);
-    Bytes got = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
+    Bytes answer = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
     Bytes rest(expected.size());
     std::uint32_t more = 0;
-    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - got.size()), more), kCableOk);
-    got.insert(got.end(), rest.begin(), rest.begin() + more);
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - answer.size()), more), kCableOk);
+    answer.insert(answer.end(), rest.begin(), rest.begin() + more);
+    EXPECT_EQ(answer, expected);
     device->Close();
 
     // A bulk OUT transfer the chip never takes: a short write and no error, so the link can
@@ -294,6 +271,30 @@ TEST_F(FtdiCable, TimedOutBulkTransfersCostTimeNotBytes)
     EXPECT_EQ(device->Write(kStatusRequest.data(), 4, written), kCableOk);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+}
+
+TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
+{
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // libftdi1's submitted transfers, straight on the chip: the line set up as the driver does.
+    ftdi_context* context = ftdi_new();
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(ftdi_usb_open(context, 0x0403, 0x6001), 0) << ftdi_get_error_string(context);
+    EXPECT_EQ(ftdi_set_baudrate(context, 16406), 0);
+    EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
+    EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);
+    Bytes request = kStatusRequest;
+    ftdi_transfer_control* sent = ftdi_write_data_submit(context, request.data(), static_cast<int>(request.size()));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(sent), static_cast<int>(request.size()));
+    Bytes answer(expected.size());
+    ftdi_transfer_control* received = ftdi_read_data_submit(context, answer.data(), static_cast<int>(answer.size()));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(received), static_cast<int>(expected.size()));
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(ftdi_usb_close(context), 0);
+    ftdi_free(context);
 }
 
 TEST_F(FtdiCable, APulledCableFailsEveryLaterCall)

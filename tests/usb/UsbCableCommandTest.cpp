@@ -8,6 +8,7 @@
 #include "sim/RadioImageFile.h"
 
 #include "tests/support/RadioCommandFixture.h"
+#include "tests/support/ftdi-emulator/EmulatorRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,7 @@ protected:
         return run;
     }
 
-    // The values of the last record of cable 0 that starts with `what`.
-    std::string LastRecord(const std::string& what) const
-    {
-        std::ifstream in(Path("usb.log"));
-        const std::string prefix = "0 " + what + " ";
-        std::string line, last;
-        while (std::getline(in, line))
-            if (line.rfind(prefix, 0) == 0)
-                last = line.substr(prefix.size());
-        return last;
-    }
+    std::string LastRecord(const std::string& what) const { return ftdiemu::LastRecord(Path("usb.log"), what); }
 
     Environment m_simulatedCable;
 };
@@ -183,7 +174,7 @@ TEST_F(UsbCable, ABoundKernelDriverIsDetachedAndTimedOutTransfersAreRiddenOut)
         EXPECT_EQ(ProfileText(Path("read.ky0")), ProfileText(Path("reference.ky0")));
         const std::string log = ReadAll(Path("usb.log"));
         if (std::string(fault) == "kernel-driver")
-            EXPECT_NE(log.find("0 kernel driver detached\n"), std::string::npos) << log;
+            EXPECT_TRUE(ftdiemu::Recorded(Path("usb.log"), "kernel driver detached")) << log;
         else
             EXPECT_NE(log.find("-timeout transfer "), std::string::npos) << log;
     }

@@ -5,7 +5,13 @@
 #include "app/report/CReportOptionDlg.h"
 #include "app/report/CReportView.h"
 #include "app/report/HeadlessReport.h"
+#include "app/report/InstallReportCommand.h"
 #include "app/report/RichTextHtml.h"
+
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "document/ProfileDocument.h"
 
 #include "model/CRadioDataModel.h"
 #include "model/ProductSettings.h"
@@ -15,6 +21,7 @@
 #include "reports/CReportGenerator.h"
 #include "reports/PrintMargins.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/app/support/Screenshots.h"
 #include "tests/support/ScopedConfig.h"
 
 #include <QApplication>
@@ -50,12 +57,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void SaveScreenshot(QWidget& widget, const QString& name)
-{
-    QDir().mkpath(TRELK_SCREENSHOT_DIR);
-    widget.grab().save(QStringLiteral(TRELK_SCREENSHOT_DIR "/") + name + ".png");
 }
 
 // Runs inspect on the next modal window that opens, then closes it.
@@ -413,12 +414,37 @@ private slots:
             {"--report", "--detailed", TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", "--pdf", pdf}, err);
         QCOMPARE(code, 0);
         QVERIFY2(ReadAll(pdf).startsWith("%PDF"), err.str().c_str());
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "2", pdf, QStringLiteral(TRELK_SCREENSHOT_DIR "/report-detailed-pdf")});
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "2", pdf, ScreenshotDirectory() + "/report-detailed-pdf"});
         const QString text = PdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext is not installed");
         for (const char* expected : {"KUD41904", "CHAN 1", "CHAN 8", "462.762500 (2W limit)"})
             QVERIFY2(text.contains(expected), expected);
+    }
+
+    void programWritesAPdfWithoutAnyDisplay()
+    {
+        const QString pdf = m_dir + "/handout.pdf";
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(display);
+        environment.insert("XDG_CONFIG_HOME", m_dir + "/config");
+        program.setProcessEnvironment(environment);
+        program.start(TRELK_PROGRAM_PATH, {"--report", "--detailed", TRELK_DATA_DIR "/profiletemplate/KUR40800.ky0",
+                                           "--pdf", pdf});
+        QVERIFY(program.waitForFinished(60000));
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        const QString text = PdfText(pdf);
+        if (text.isEmpty())
+            QSKIP("pdftotext is not installed");
+        for (const char* expected : {"KUR40800", "CHAN 1", "Detailed Report"})
+            QVERIFY2(text.contains(expected), expected);
+
+        program.start(TRELK_PROGRAM_PATH, {"--report", "--detailed", "--pdf", pdf});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardError().contains("usage: trelk --report"));
     }
 
     void headlessRunRefusesWhatItCannotDo_data()
@@ -463,7 +489,7 @@ private slots:
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         QVERIFY(list->hasFocus());
-        SaveScreenshot(chooser, "report-chooser");
+        SaveScreenshot(&chooser, "report-chooser");
 
         // A double click on the Detailed Report closes the chooser as OK.
         const QRect row = list->visualItemRect(list->item(1));
@@ -477,6 +503,24 @@ private slots:
         m_prompt.shown.clear();
         chooser.RunChosenReport();
         QVERIFY(m_prompt.shown.empty());
+    }
+
+    void reportCommandOfTheMainWindowOpensTheChooser()
+    {
+        report::InstallReportCommand();
+        app::MainFrame frame(false);
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(TRELK_DATA_DIR "/profiletemplate/KUD51912.ky0"));
+        bool sawChooser = false;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* chooser = qobject_cast<report::CReportOptionDlg*>(modal);
+            sawChooser = chooser && chooser->List()->count() == 2;
+        });
+        frame.Trigger(app::kCmdReport);
+        QVERIFY(sawChooser);
+        for (app::ChildFrame* child : frame.Children())
+            child->Document().SetModified(false);
+        app::MainFrame::SetReportHandler(nullptr);
     }
 
     // Both reports of a display and a rotary radio, as their windows show them.
@@ -505,10 +549,10 @@ private slots:
         QCOMPARE(window.View()->verticalScrollBar()->value(), 0); // the report opens at its top
         const QString kind = handout ? "handout" : "detailed";
         const QString radio = input.displayModel ? "display" : "rotary";
-        SaveScreenshot(window, "report-" + kind + "-" + radio);
+        SaveScreenshot(&window, "report-" + kind + "-" + radio);
         // Scrolled down a page: the channel tables, the callouts.
         window.View()->verticalScrollBar()->setValue(window.View()->verticalScrollBar()->maximum() / 2);
-        SaveScreenshot(window, "report-" + kind + "-" + radio + "-middle");
+        SaveScreenshot(&window, "report-" + kind + "-" + radio + "-middle");
         QVERIFY(window.View()->document()->toPlainText().contains(handout ? "Customer Handout" : "Detailed Report"));
     }
 };
