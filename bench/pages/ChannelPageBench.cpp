@@ -52,7 +52,8 @@ struct Window {
             std::fprintf(stderr, "start-up or profile load failed\n");
             std::abort();
         }
-        window = std::make_unique<pages::ProfileWindowModel>(document, prompt, CurrentProductSettings(), "help");
+        window =
+            std::make_unique<pages::ProfileWindowModel>(document, prompt, CurrentProductSettings(), "help");
         window->SetPageSize(700, 500);
         window->Open();
     }
@@ -92,8 +93,10 @@ void BM_ChannelPageEdit(benchmark::State& state)
         form.Choose(pages::CChannelView::kRxCode, code);
         code = code % 200 + 1;
     }
-    if (window.document.store.GetRootDataItem().GetChildByName("channels").GetChildByIndex(18).GetAttributeNumber(
-            "rx_code") == 0)
+    if (window.document.store.GetRootDataItem()
+            .GetChildByName("channels")
+            .GetChildByIndex(18)
+            .GetAttributeNumber("rx_code") == 0)
         state.SkipWithError("the edits did not reach the profile");
 }
 BENCHMARK(BM_ChannelPageEdit)->Unit(benchmark::kMicrosecond);

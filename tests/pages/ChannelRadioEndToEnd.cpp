@@ -28,7 +28,10 @@ public:
     bool IsModified() const override { return m_document.IsModified(); }
     void SetModified(bool modified) override { m_document.SetModified(modified); }
     std::string ProfileXml() const override { return m_document.Store().GetProfileDocument().Xml(); }
-    bool RestoreProfileXml(const std::string& xml) override { return m_document.Store().LoadProfile(xml, false); }
+    bool RestoreProfileXml(const std::string& xml) override
+    {
+        return m_document.Store().LoadProfile(xml, false);
+    }
 
 private:
     ProfileDocument& m_document;
@@ -92,7 +95,9 @@ TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
     EXPECT_EQ(channel.GetAttributeNumber("rx_code"), 12);
     EXPECT_EQ(channel.GetAttributeNumber("repeater"), 1);
     EXPECT_EQ(channel.GetAttributeNumber("tx_freq_ndx"), 5);
-    EXPECT_EQ(back.Root().GetChildByName("frequencies").GetChildByIndex(5).GetAttributeNumber("compander_lle_mode"), 2);
+    EXPECT_EQ(
+        back.Root().GetChildByName("frequencies").GetChildByIndex(5).GetAttributeNumber("compander_lle_mode"),
+        2);
 }
 
 } // namespace

@@ -21,13 +21,12 @@ protected:
         return Again(channel);
     }
     // The channel's page once more (after the test shaped the profile behind its back).
-    CChannelView& Again(int channel)
-    {
-        return Show<CChannelView>(pages::PageKind::Channel, channel);
-    }
+    CChannelView& Again(int channel) { return Show<CChannelView>(pages::PageKind::Channel, channel); }
     int ChannelIcon(int channel)
     {
-        return Tree().Images()[static_cast<std::size_t>(Tree().Get(Tree().ChannelItem(channel)).image)].stripIcon;
+        return Tree()
+            .Images()[static_cast<std::size_t>(Tree().Get(Tree().ChannelItem(channel)).image)]
+            .stripIcon;
     }
 };
 
@@ -253,9 +252,9 @@ TEST_F(ChannelViewTest, NameIsTrimmedCheckedAndRestoredWhenRefused)
         std::vector<int> messages;
     };
     const Case refused[] = {
-        {"   ", {}},                 // blanks only: refused without a message
-        {"CHAN 1", {298}},           // another channel's name
-        {"CH\xC3\xA9", {222}},       // outside 7-bit ASCII
+        {"   ", {}},           // blanks only: refused without a message
+        {"CHAN 1", {298}},     // another channel's name
+        {"CH\xC3\xA9", {222}}, // outside 7-bit ASCII
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);

@@ -18,7 +18,10 @@ class FrequencyViewTest : public ChannelPageTest {
 protected:
     CFrequencyView& ShowTable() { return Show<CFrequencyView>(PageKind::RfFrequency); }
     const Row& TableRow(int row) { return Form().Get(C::kTable).rows[static_cast<std::size_t>(row)]; }
-    std::string StoredEntry(int index, const char* attribute) { return Frequency(index).GetAttributeText(attribute); }
+    std::string StoredEntry(int index, const char* attribute)
+    {
+        return Frequency(index).GetAttributeText(attribute);
+    }
 };
 
 TEST_F(FrequencyViewTest, TableShowsEveryEntryAndOnlyTheCompanderIsOffered)
@@ -28,8 +31,10 @@ TEST_F(FrequencyViewTest, TableShowsEveryEntryAndOnlyTheCompanderIsOffered)
     ShowTable();
     const auto& table = Form().Get(C::kTable);
     ASSERT_EQ(table.rows.size(), 38u);
-    EXPECT_EQ(TableRow(0), (Row{"1", "464.500000", "12.5 KHz only", "User selectable with high power as default", "OFF"}));
-    EXPECT_EQ(TableRow(4), (Row{"5", "461.037500", "12.5 KHz only", "User selectable with high power as default", "ON"}));
+    EXPECT_EQ(TableRow(0),
+              (Row{"1", "464.500000", "12.5 KHz only", "User selectable with high power as default", "OFF"}));
+    EXPECT_EQ(TableRow(4),
+              (Row{"5", "461.037500", "12.5 KHz only", "User selectable with high power as default", "ON"}));
     EXPECT_EQ(TableRow(3)[3], "N/A");
     EXPECT_EQ(TableRow(26), (Row{"27", "462.762500", "12.5 KHz only", "Low power only", "OFF"}));
     ASSERT_EQ(table.columns.size(), 5u);
@@ -106,8 +111,8 @@ TEST_F(FrequencyViewTest, TwoWattFrequencyIsSavedAtLowPowerAfterAsking)
 TEST_F(FrequencyViewTest, RefusedEntriesStayInEditModeAndWriteNothing)
 {
     Open("KUD51912");
-    PokeFrequency(2, "freq", "151820000");  // a MURS frequency
-    PokeFrequency(3, "freq", "480000000");  // outside the radio's range: the script refuses
+    PokeFrequency(2, "freq", "151820000"); // a MURS frequency
+    PokeFrequency(3, "freq", "480000000"); // outside the radio's range: the script refuses
     ShowTable();
     struct Case {
         int row;

@@ -29,7 +29,8 @@ struct Shot {
 // Channel 1 of the display template is set to repeater operation first, so both columns
 // show in use.
 constexpr Shot kShots[] = {
-    {4, 0, "rf-frequency"}, {5, 0, "channels"}, {6, 0, "channel-1"}, {6, 1, "channel-2-repeater"}, {7, 0, "scan-list"},
+    {4, 0, "rf-frequency"},       {5, 0, "channels"},  {6, 0, "channel-1"},
+    {6, 1, "channel-2-repeater"}, {7, 0, "scan-list"},
 };
 
 CDataItem Channel(ChildFrame* child, int position)
@@ -91,8 +92,18 @@ private slots:
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(model);
         QVERIFY(child);
-        child->Document().Root().GetChildByName("channels").GetChildByIndex(1).Element().SetAttribute("repeater", "1");
-        child->Document().Root().GetChildByName("channels").GetChildByIndex(1).Element().SetAttribute("tx_freq_ndx", "2");
+        child->Document()
+            .Root()
+            .GetChildByName("channels")
+            .GetChildByIndex(1)
+            .Element()
+            .SetAttribute("repeater", "1");
+        child->Document()
+            .Root()
+            .GetChildByName("channels")
+            .GetChildByIndex(1)
+            .Element()
+            .SetAttribute("tx_freq_ndx", "2");
         for (const Shot& shot : kShots) {
             QVERIFY(child->SwitchPage(MakeItemData(shot.kind, shot.channel)));
             QApplication::processEvents();
@@ -124,7 +135,11 @@ private slots:
         rxCode->setFocus();
         QTest::keyClick(rxCode, Qt::Key_Down);
         QApplication::processEvents();
-        QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(2).GetAttributeText("rx_code"),
+        QCOMPARE(child->Document()
+                     .Root()
+                     .GetChildByName("channels")
+                     .GetChildByIndex(2)
+                     .GetAttributeText("rx_code"),
                  std::string("1"));
         QVERIFY(child->Document().IsModified());
 
@@ -132,8 +147,12 @@ private slots:
         // first listed frequency.
         Channel(child, 4).Element().SetAttribute("rx_freq_ndx", "0");
         Channel(child, 4).Element().SetAttribute("tx_freq_ndx", "1");
-        child->Document().Root().GetChildByName("frequencies").GetChildByIndex(0).Element().SetAttribute("freq",
-                                                                                                          "470500000");
+        child->Document()
+            .Root()
+            .GetChildByName("frequencies")
+            .GetChildByIndex(0)
+            .Element()
+            .SetAttribute("freq", "470500000");
         QVERIFY(child->SwitchPage(MakeItemData(6, 4)));
         QApplication::processEvents();
         QComboBox* rxFrequency = nullptr;
