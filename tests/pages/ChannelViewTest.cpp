@@ -2,6 +2,7 @@
 // script and a recording prompt.
 #include "pages/CChannelView.h"
 #include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 #include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,19 @@ TEST_F(ChannelViewTest, TheLastEnabledChannelCannotBeDisabled)
     EXPECT_FALSE(Form().Tick(C::kDisable, true)) << "a disabled box takes no click";
     Again(5);
     EXPECT_TRUE(Form().IsEnabled(C::kDisable)) << "a disabled channel may be enabled again";
+}
+
+TEST_F(ChannelViewTest, FrenchShowsItsSeparatorAndTexts)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+    CurrentProductSettings().SetLanguage("French", ",");
+    ShowChannel("KUD41904", 0);
+    EXPECT_EQ(Items(C::kRxFrequency)[0], "1 - 464,500000");
+    EXPECT_EQ(Items(C::kRxFrequency)[26], "27 - 462,762500 (" + text::Message(kMsgTwoWattLimit) + ")");
+    EXPECT_EQ(Items(C::kRxBandwidth)[0], "12,5");
+    EXPECT_EQ(Items(C::kRxCode)[12], "12 - 100,0 Hz");
+    EXPECT_EQ(Form().Text(C::kNameLabel), text::Message(kMsgNameLabel));
+    EXPECT_NE(text::Message(kMsgNameLabel), "Name") << "the French resource names the label";
 }
 
 } // namespace
