@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace trelk::testing {
 namespace {
 
@@ -13,6 +17,19 @@ using pages::CFrequencyView;
 using pages::PageKind;
 using C = CFrequencyView;
 using Row = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 class FrequencyViewTest : public ChannelPageTest {
 protected:
@@ -173,6 +190,51 @@ TEST_F(FrequencyViewTest, ThePageComesBackWhereTheUserLeftIt)
     ShowTable();
     EXPECT_EQ(Form().Get(C::kTable).topRow, 0);
     EXPECT_EQ(Form().Selection(C::kTable), -1);
+}
+
+// A rule script that asks before it writes an entry: No leaves the entry and the edit as
+// they were, Yes writes it.
+TEST_F(FrequencyViewTest, TheScriptsQuestionDecidesTheSave)
+{
+    const std::string install = MakeTempDir("trelk-asking-script");
+    struct Removal {
+        std::string dir;
+        ~Removal() { std::filesystem::remove_all(dir); }
+    } removal{install};
+    std::filesystem::copy(TRELK_DATA_DIR, install, std::filesystem::copy_options::recursive);
+    const std::string script = install + "/profiletemplate/DataProfile.vbs";
+    // The write of SetFrequencyEntry (AddNewFrequency's follows another line).
+    const std::string write = "    WriteFrequencyEntry entry, frequency, bandwidth, powerLevel, compander\n";
+    WriteFile(script, Edited(ReadFile(script), "    End If\n" + write,
+                             "    End If\n"
+                             "    If answer <> ANSWER_YES Then\n"
+                             "        msgId = MSG_TWO_WATT_FREQUENCY\n"
+                             "        msgStyle = STYLE_YES_NO\n"
+                             "        SetFrequencyEntry = RESULT_QUESTION\n"
+                             "        Exit Function\n"
+                             "    End If\n" +
+                                 write));
+    {
+        ScopedConfig asking(install);
+        Open("KUD51912");
+        ShowTable();
+        ASSERT_TRUE(Form().Choose(C::kTable, 1));
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        ASSERT_TRUE(Form().Choose(C::kCompander, 0));
+        prompt.answers = {PromptAnswer::No};
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgTwoWattPowerQuestion});
+        EXPECT_TRUE(dynamic_cast<CFrequencyView&>(Page()).IsEditing());
+        EXPECT_EQ(StoredEntry(1, "compander_lle_mode"), "3");
+        EXPECT_FALSE(document->modified);
+
+        prompt.answers = {PromptAnswer::Yes};
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        EXPECT_EQ(StoredEntry(1, "compander_lle_mode"), "2");
+        EXPECT_FALSE(dynamic_cast<CFrequencyView&>(Page()).IsEditing());
+        EXPECT_TRUE(document->modified);
+        window.reset();
+    }
 }
 
 } // namespace
