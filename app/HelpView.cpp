@@ -1,7 +1,6 @@
 #include "app/HelpView.h"
 
 #include "app/HelpSource.h"
-#include "app/PageSeam.h"
 
 namespace trelk::app {
 
@@ -55,8 +54,8 @@ QVariant HelpView::loadResource(int type, const QUrl& name)
 
 void HelpView::focusInEvent(QFocusEvent* event)
 {
-    SharedEditCommandFlags().Clear();
     QTextBrowser::focusInEvent(event);
+    emit focused();
 }
 
 } // namespace trelk::app

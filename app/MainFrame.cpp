@@ -12,6 +12,7 @@
 #include "app/ReadWriteDialog.h"
 #include "app/ToolbarArt.h"
 #include "link/CableMonitor.h"
+#include "pages/CZantTrelkTreeView.h"
 #include "document/ProfileCompatibility.h"
 #include "document/ProfileDocument.h"
 #include "model/ModelRules.h"
@@ -208,6 +209,21 @@ void MainFrame::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
     }
+    // Undo and Redo of the profile's accepted changes (edit fields keep their own).
+    for (int id : {kCmdUndo, kCmdRedo}) {
+        QAction* action = AddCommand(id, id == kCmdUndo ? 903 : 904,
+                                     id == kCmdUndo ? QKeySequence::Undo : QKeySequence::Redo);
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (ChildFrame* child = ActiveChild()) {
+                if (id == kCmdUndo)
+                    child->Model().Undo();
+                else
+                    child->Model().Redo();
+                child->RefreshTitle();
+            }
+            UpdateCommandUi();
+        });
+    }
     connect(AddCommand(kCmdDealerInfo, 362), &QAction::triggered, this, [this] { DealerInfoDialog::ShowDealerInfo(this); });
 
     QAction* toolbar = AddCommand(kCmdToolbar, 363);
@@ -260,6 +276,9 @@ void MainFrame::CreateMenus()
 
     m_editMenu = bar->addMenu(Msg(344));
     m_editMenu->setObjectName(QStringLiteral("editMenu"));
+    m_editMenu->addAction(Action(kCmdUndo));
+    m_editMenu->addAction(Action(kCmdRedo));
+    m_editMenu->addSeparator();
     m_editMenu->addAction(Action(kCmdAdd));
     m_editMenu->addSeparator();
     for (int id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRename})
@@ -436,8 +455,10 @@ void MainFrame::UpdateCommandUi()
     Action(kCmdHelpPane)->setChecked(haveChild && child->IsHelpPaneShown());
 
     const EditFieldState field = FocusedEditField();
-    const pages::EditCommandFlags& flags = SharedEditCommandFlags();
+    const pages::EditCommandFlags flags = child ? child->EditCommands() : pages::EditCommandFlags{};
     Action(kCmdAdd)->setEnabled(flags.add);
+    Action(kCmdUndo)->setEnabled(haveChild && child->Model().CanUndo());
+    Action(kCmdRedo)->setEnabled(haveChild && child->Model().CanRedo());
     Action(kCmdRename)->setEnabled(flags.rename);
     Action(kCmdDelete)->setEnabled(field.widget && field.writable ? field.hasSelection : flags.remove);
     Action(kCmdCut)->setEnabled(field.widget && field.writable && !field.password && field.hasSelection);
@@ -469,12 +490,20 @@ void MainFrame::OnEditCommand(int id)
     ChildFrame* child = ActiveChild();
     if (!child)
         return;
-    const EditCommand command = id == kCmdAdd ? EditCommand::Add : id == kCmdDelete ? EditCommand::Delete : EditCommand::Rename;
-    // The shown page first (it may add or delete within itself), then the tree.
-    if (IPageView* page = child->GetCurrentPage(); page && page->OnEditCommand(command))
-        return;
-    if (IPaneView* tree = child->Tree())
-        tree->OnEditCommand(command);
+    // The tree adds, deletes and renames channels (the Channels page reaches it through the
+    // same commands).
+    pages::CZantTrelkTreeView& tree = child->Model().Tree();
+    try {
+        if (id == kCmdAdd)
+            tree.OnAdd();
+        else if (id == kCmdDelete)
+            tree.OnDelete();
+        else if (id == kCmdRename)
+            tree.OnRename();
+    } catch (const CZantTrelkException& e) {
+        ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+    }
+    UpdateCommandUi();
 }
 
 void MainFrame::OnCableState(bool usable, int cableCount)
@@ -700,7 +729,7 @@ QString MainFrame::ChooseFile(bool save, const QString& proposed)
 bool MainFrame::SaveDocument(ChildFrame& frame, bool saveAs)
 {
     ProfileDocument& document = frame.Document();
-    if (!frame.ValidateCurrentPage())
+    if (!frame.PrepareForCommand())
         return false;
     try {
         if (!AreChannelFrequenciesInRange(document.Root())) {
@@ -805,7 +834,7 @@ void MainFrame::OnAbout()
 void MainFrame::OnReport()
 {
     ChildFrame* child = ActiveChild();
-    if (!child || !child->ValidateCurrentPage())
+    if (!child || !child->PrepareForCommand())
         return;
     if (!ReportHandlerSlot())
         return;
@@ -855,7 +884,7 @@ ProfileDocument* MainFrame::ActiveDocument()
 bool MainFrame::ValidateShownPage()
 {
     ChildFrame* child = ActiveChild();
-    return !child || child->ValidateCurrentPage();
+    return !child || child->PrepareForCommand();
 }
 
 bool MainFrame::AskPassword(std::string& typed)

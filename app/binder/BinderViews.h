@@ -4,18 +4,12 @@
 #include "app/binder/FormView.h"
 #include "app/binder/TreeWidget.h"
 #include "pages/CBaseView.h"
-#include "pages/CZantTrelkTreeView.h"
-#include "pages/ProfileUndo.h"
 
 #include <QWidget>
 
-#include <memory>
-
 namespace trelk::binder {
 
-// The navigation tree of a profile window: the toolkit-free model, its tree widget and the
-// undo history of the profile (it lives as long as the tree: a profile replaced from a radio
-// builds the tree anew and starts a new history). Undo and Redo arrive as Edit commands.
+// The navigation tree of a profile window: a tree widget over the window model's tree.
 class TreeView final : public QWidget, public app::IPaneView {
     Q_OBJECT
 public:
@@ -23,44 +17,26 @@ public:
     ~TreeView() override;
 
     QWidget* Widget() override { return this; }
-    void InitialUpdate() override;
-    void OnDocumentUpdate(const void* sender, std::uint32_t hint) override;
-    void RefreshChannelIcons() override;
-    bool OnEditCommand(app::EditCommand command) override;
-
-    pages::CZantTrelkTreeView& Model() noexcept { return m_model; }
     TreeWidget& Tree() noexcept { return *m_widget; }
-    pages::ProfileUndo& Undo() noexcept { return m_undo; }
+    pages::CZantTrelkTreeView& Model() noexcept { return m_widget->Model(); }
 
 private:
-    app::IPageHost& m_host;
-    pages::CZantTrelkTreeView m_model;
-    pages::ProfileUndo m_undo;
-    int m_listener = 0;
     TreeWidget* m_widget;
 };
 
-// One page of a profile window: the page framework's page and the form view that shows it.
+// One page of a profile window: a form view over the page the window model shows.
 class PageView final : public QWidget, public app::IPageView {
     Q_OBJECT
 public:
-    PageView(std::unique_ptr<pages::CBaseView> page, app::IPageHost& host, QWidget* parent);
+    PageView(pages::CBaseView& page, QWidget* parent);
     ~PageView() override;
 
     QWidget* Widget() override { return this; }
-    void InitialUpdate() override;
-    void OnDocumentUpdate(const void* sender, std::uint32_t hint) override;
-    int PageKind() const override { return static_cast<int>(m_page->Kind()); }
-    pages::CBaseView* Page() override { return m_page.get(); }
-    // A channel label still being edited in the tree is committed first: Save, Write and
-    // Report all ask the shown page before they start.
-    bool ValidatePage() override;
-
+    pages::CBaseView& Page() override { return m_page; }
     FormView& Form() noexcept { return *m_form; }
 
 private:
-    app::IPageHost& m_host;
-    std::unique_ptr<pages::CBaseView> m_page;
+    pages::CBaseView& m_page;
     FormView* m_form;
 };
 
@@ -68,7 +44,7 @@ private:
 class BinderPageFactory final : public app::IPageFactory {
 public:
     app::IPaneView* CreateTree(app::IPageHost& host, QWidget* parent) override;
-    app::IPageView* CreatePage(int pageKind, app::IPageHost& host, QWidget* parent) override;
+    app::IPageView* CreatePage(pages::CBaseView& page, app::IPageHost& host, QWidget* parent) override;
 };
 
 } // namespace trelk::binder

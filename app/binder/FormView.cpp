@@ -178,8 +178,7 @@ QWidget* FormView::Create(const Control& control)
     if (control.kind == ControlKind::GroupFrame)
         widget->lower(); // the controls inside stay on top of their frame
     Connect(control, widget);
-    Apply(control.id, pages::kChangedAll);
-    widget->show();
+    Apply(control.id, pages::kChangedAll); // visibility included
     return widget;
 }
 

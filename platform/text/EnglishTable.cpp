@@ -375,6 +375,8 @@ const MessageEntry kEnglishMessages[] = {
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
     {902, "Another transfer is using the radio link; waiting for it to end."},
+    {903, "&Undo\tCtrl+Z"},
+    {904, "&Redo\tCtrl+Y"},
     {1000, "The report could not be saved as %s."},
     {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule (70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control --reload' as root and plug the cable in again."},
     {61699, "Save changes to %s?"},

@@ -10,6 +10,8 @@
 #include "app/NewProfileDialog.h"
 #include "app/PageSeam.h"
 #include "app/PlaceholderPages.h"
+#include "pages/CZantTrelkTreeView.h"
+#include "pages/PageCatalog.h"
 #include "app/ToolbarArt.h"
 #include "document/ProfileDocument.h"
 #include "model/ProductSettings.h"
@@ -39,40 +41,19 @@ using namespace trelk::app;
 
 namespace {
 
-// A page that refuses its values while `refuse` is set, to show what the windows do when the
+// A page that refuses its values while g_refuse is set, to show what the windows do when the
 // shown page says no.
 bool g_refuse = false;
 int g_validations = 0;
 
-class RefusingPage final : public QWidget, public IPageView {
+class RefusingPage final : public pages::CPlaceholderView {
 public:
-    RefusingPage(int kind, QWidget* parent) : QWidget(parent), m_kind(kind)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("page %1").arg(kind), this));
-    }
-    QWidget* Widget() override { return this; }
-    int PageKind() const override { return m_kind; }
+    explicit RefusingPage(pages::PageKind kind) : CPlaceholderView(kind) {}
     bool ValidatePage() override
     {
         ++g_validations;
         return !g_refuse;
     }
-
-private:
-    int m_kind;
-};
-
-class RefusingFactory final : public IPageFactory {
-public:
-    IPaneView* CreateTree(IPageHost& host, QWidget* parent) override { return m_placeholder.CreateTree(host, parent); }
-    IPageView* CreatePage(int pageKind, IPageHost&, QWidget* parent) override
-    {
-        return pageKind >= 0 && pageKind < kPageKindCount ? new RefusingPage(pageKind, parent) : nullptr;
-    }
-
-private:
-    PlaceholderPageFactory m_placeholder;
 };
 
 } // namespace
@@ -337,11 +318,10 @@ private slots:
 
     void closingAModifiedProfileAsks()
     {
-        SetPageFactory(nullptr);
-        static RefusingFactory factory;
-        SetPageFactory(&factory);
         ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
         QVERIFY(child);
+        child->Model().SetPageFactory([](pages::PageKind kind) { return std::make_unique<RefusingPage>(kind); });
+        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
         QPointer<ChildFrame> alive(child);
         child->SetModified();
         testing::ScriptedAnswers answers;
@@ -366,6 +346,30 @@ private slots:
         QTRY_VERIFY(!alive);
         QCOMPARE(m_frame->CountOpenDocuments(), 0);
         QTRY_VERIFY(!m_frame->ReportMenuItem()->isVisible());
+    }
+
+    void addUndoAndRedoAChannelFromTheEditMenu()
+    {
+        testing::ScriptedAnswers answers;
+        // 8 of its 19 channel slots are in use.
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUD41904"));
+        QVERIFY(child);
+        pages::CZantTrelkTreeView& tree = child->Model().Tree();
+        auto channels = [&] { return tree.Get(tree.ChannelsFolder()).children.size(); };
+        const std::size_t before = channels();
+        QVERIFY(tree.SelectItem(tree.ChannelsFolder()));
+        m_frame->UpdateCommandUi();
+        QVERIFY(!m_frame->Action(kCmdUndo)->isEnabled());
+        QVERIFY(m_frame->Action(kCmdAdd)->isEnabled());
+        m_frame->Trigger(kCmdAdd);
+        QCOMPARE(channels(), before + 1);
+        QVERIFY(child->Document().IsModified());
+        m_frame->Trigger(kCmdUndo);
+        QCOMPARE(channels(), before);
+        m_frame->UpdateCommandUi();
+        QVERIFY(m_frame->Action(kCmdRedo)->isEnabled());
+        m_frame->Trigger(kCmdRedo);
+        QCOMPARE(channels(), before + 1);
     }
 
     void refusedProfileOpensNothing()

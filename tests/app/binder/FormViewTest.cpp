@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(m_form->Get(kTable).selections, std::vector<int>{1});
     }
 
+    void aPageLaidOutBeforeItsViewShowsAsItWas()
+    {
+        // Pages are built, filled and collapsed before the window gives them a view.
+        Form form;
+        Build(form);
+        form.SetVisible(kEdit, false);
+        form.SetText(kLabel, "Shown");
+        binder::FormView view(form);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.WidgetOf(kEdit)->isVisible());
+        QVERIFY(view.WidgetOf(kLabel)->isVisible());
+        QCOMPARE(qobject_cast<QLabel*>(view.WidgetOf(kLabel))->text(), QStringLiteral("Shown"));
+    }
+
     void aNoPasteFieldRefusesTheClipboard()
     {
         QApplication::clipboard()->setText(QStringLiteral("1234"));

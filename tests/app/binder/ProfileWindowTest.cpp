@@ -31,7 +31,7 @@ private:
             child->showMaximized();
         return child;
     }
-    static binder::TreeView* TreeOf(ChildFrame* child) { return dynamic_cast<binder::TreeView*>(child->Tree()); }
+    static binder::TreeView* TreeOf(ChildFrame* child) { return dynamic_cast<binder::TreeView*>(child->TreeView()); }
     static binder::PageView* PageOf(ChildFrame* child) { return dynamic_cast<binder::PageView*>(child->GetCurrentPage()); }
     static QString FieldText(ChildFrame* child, int id)
     {
@@ -103,7 +103,7 @@ private slots:
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(channel));
         QCOMPARE(child->CurrentPageKind(), 6);
         QCOMPARE(child->ChannelIndex(), 2);
-        QVERIFY(SharedEditCommandFlags().rename);
+        QVERIFY(child->EditCommands().rename);
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().Root()));
         QCOMPARE(child->CurrentPageKind(), 0);
     }
@@ -132,11 +132,11 @@ private slots:
         QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-renamed")).isEmpty());
 
         // Undo takes the rename back (and with it the modified mark); redo brings it again.
-        QVERIFY(tree->OnEditCommand(EditCommand::Undo));
+        QVERIFY(child->Model().Undo());
         QTRY_COMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("CHAN 1"));
         QVERIFY(!child->Document().IsModified());
-        QVERIFY(!tree->OnEditCommand(EditCommand::Undo));
-        QVERIFY(tree->OnEditCommand(EditCommand::Redo));
+        QVERIFY(!child->Model().Undo());
+        QVERIFY(child->Model().Redo());
         QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("YARDGATE"));
         QVERIFY(child->Document().IsModified());
     }
@@ -148,13 +148,13 @@ private slots:
         binder::TreeView* tree = TreeOf(child);
         tree->Tree().setFocus();
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelItem(1)));
-        QVERIFY(tree->OnEditCommand(EditCommand::Rename));
+        tree->Model().OnRename();
         QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
         auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
         editor->selectAll();
         QTest::keyClicks(editor, "DOCK");
         // What Save, Write and Report ask first.
-        QVERIFY(child->ValidateCurrentPage());
+        QVERIFY(child->PrepareForCommand());
         QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
                  std::string("DOCK"));
         QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);

@@ -5,6 +5,10 @@
 #include "model/StartupCore.h"
 #include "platform/config/ProductConfig.h"
 
+#if TRELK_HAVE_BINDER
+#include "app/binder/InstallBinder.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -56,6 +60,9 @@ bool ScriptedAnswers::Saw(int messageId) const
 
 bool StartCore()
 {
+#if TRELK_HAVE_BINDER
+    binder::InstallBinder();
+#endif
     static const bool started = RunStartupCore(CurrentProductSettings()).ok;
     return started;
 }
