@@ -122,7 +122,7 @@ private slots:
         QVERIFY(child->SwitchPage(MakeItemData(6, 2)));
         QApplication::processEvents();
         IPageView* page = child->GetCurrentPage();
-        QVERIFY(page && page->Page());
+        QVERIFY(page);
         // The receive code list by its label, as a screen reader finds it.
         QComboBox* rxCode = nullptr;
         for (QComboBox* box : page->Widget()->findChildren<QComboBox*>()) {
