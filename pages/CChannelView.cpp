@@ -119,9 +119,10 @@ constexpr ControlTemplate kControls[] = {
     {C::kScramble, ControlKind::List, FullField(327), kStyleNone, 0},
     {C::kRepeaterLabel, ControlKind::Label, FullLabel(357), kAlignRight, kMsgRepeater},
     {C::kRepeater, ControlKind::CheckBox, FullBox(357), kStyleNone, 0},
+    // The note is one line, longer than the transmit column is wide.
     {C::kTalkaroundNote,
      ControlKind::Label,
-     {kRightX, 352, kColumnWidth, 32},
+     {kRightX, 357, kColumnWidth + 80, kRowHeight},
      kStyleNone,
      kMsgTalkaroundNote},
     {C::kTalkaroundScanLabel, ControlKind::Label, FullLabel(397), kAlignRight, kMsgTalkaroundScan},
