@@ -5,6 +5,7 @@
 #include "model/ProductSettings.h"
 #include "pages/FormLayout.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/NodeList.h"
 
@@ -15,9 +16,6 @@
 namespace trelk::pages {
 
 namespace {
-
-constexpr int kMsgSetViewSize = 144;
-constexpr int kMsgConvertCoordinate = 145;
 
 // A label's text without its mnemonic marks: "&Add" reads "Add", "&&" an ampersand.
 std::string WithoutMnemonic(const std::string& text)
@@ -145,11 +143,6 @@ void CBaseView::ApplyVisibility(const std::string& visibilityKey)
     const std::string model = root.GetChildByName("factory_setting").GetAttributeText("model");
     const std::string modelKind = IsDisplayModelCode(model) ? "Display" : "NonDisplay";
 
-    // Positions start again from the template, so that applying the settings twice gives the
-    // same page as applying them once.
-    for (const ControlTemplate& control : m_templates)
-        m_form.SetRect(control.id, control.rect);
-
     std::set<ControlId> listed;
     auto takeEntry = [&](const xml::Node& entry) {
         const std::optional<ControlId> id = ParseId(entry.GetAttribute("ID").value_or(""));
@@ -179,10 +172,21 @@ void CBaseView::ApplyVisibility(const std::string& visibilityKey)
         if (listed.count(id) == 0 || (m_form.Get(id).HasStyle(kRepeaterOnly) && !repeater))
             m_form.SetVisible(id, false);
     }
+    Recollapse();
+}
+
+void CBaseView::Recollapse()
+{
+    // Positions start again from the template, so that collapsing twice gives the same page
+    // as collapsing once.
+    for (const ControlTemplate& control : m_templates)
+        m_form.SetRect(control.id, control.rect);
     layout::HideInsideHiddenFrames(m_form, m_layout);
     layout::Collapse(m_form, m_layout);
     Relayout();
 }
+
+void CBaseView::OnDocumentUpdate(const void* /*sender*/, std::uint32_t /*hint*/) {}
 
 void CBaseView::ShowContextHelp(ControlId id)
 {

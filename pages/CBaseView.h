@@ -52,6 +52,9 @@ public:
     // kind (and the repeater-only controls unless the profile is a repeater's), hides what
     // lies in hidden group frames, collapses the gaps, lays the page out again.
     void ApplyVisibility(const std::string& visibilityKey);
+    // A document update from another view (the tree renamed a channel, ...). Base: nothing.
+    virtual void OnDocumentUpdate(const void* sender, std::uint32_t hint);
+
     // Points the help pane (when shown) at the control's help topic, or at a blank page.
     void ShowContextHelp(ControlId id);
     // The control's rectangle in page coordinates; message 145 for an unknown control.
@@ -77,6 +80,10 @@ protected:
     // topic of the control (after the page's own handler). Errors of the data layer in a
     // handler are shown with their message through the prompt.
     virtual void OnFormEvent(const FormEvent& event);
+
+    // Lays the page out again from the template positions after the page hid or showed
+    // controls itself (ApplyVisibility does this as its last step).
+    void Recollapse();
 
     IPageSite& Site() const;
     const CDataItem& Root() const;

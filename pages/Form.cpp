@@ -315,6 +315,8 @@ bool Form::Accepts(const Control& control, const FormEvent& event) const
         return control.kind == ControlKind::Button;
     case EventKind::Scrolled:
         return control.kind == ControlKind::Table;
+    case EventKind::ListOpened:
+        return control.kind == ControlKind::List && !control.HasStyle(kListBox);
     }
     return false;
 }
@@ -350,6 +352,7 @@ bool Form::Send(const FormEvent& event)
         break;
     case EventKind::Pressed:
     case EventKind::DoubleClicked:
+    case EventKind::ListOpened:
         break;
     }
     if (m_handler)

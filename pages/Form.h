@@ -108,7 +108,8 @@ public:
 
     // Shorthands for Send, used by tests as a user would act.
     bool Type(ControlId id, const std::string& text) { return Send(FormEvent::Typed(id, text)); }
-    bool Leave(ControlId id) { return Send(FormEvent::Left(id)); }
+    bool Leave(ControlId id, ControlId focusTo = 0) { return Send(FormEvent::Left(id, focusTo)); }
+    bool Open(ControlId id) { return Send(FormEvent::Opened(id)); }
     bool FocusOn(ControlId id) { return Send(FormEvent::Focused(id)); }
     bool Choose(ControlId id, int index) { return Send(FormEvent::Chosen(id, index)); }
     bool Tick(ControlId id, bool checked) { return Send(FormEvent::Ticked(id, checked)); }

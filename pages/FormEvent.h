@@ -19,6 +19,7 @@ enum class EventKind {
     Pressed,       // Button
     DoubleClicked, // List or Table: double-click on entry `index` (-1: on no entry)
     Scrolled,      // Table: the first shown row is `index`
+    ListOpened,    // List (drop-down): the user opened its list
 };
 
 struct FormEvent {
@@ -28,6 +29,9 @@ struct FormEvent {
     int index = -1;
     std::vector<int> indexes;
     bool checked = false;
+    // FocusLost: the control of the same form that gets the focus, 0 when the focus leaves
+    // the page (to the tree, the help pane, another window).
+    ControlId focusTo = 0;
 
     static FormEvent Make(EventKind kind, ControlId id)
     {
@@ -43,7 +47,13 @@ struct FormEvent {
         return event;
     }
     static FormEvent Focused(ControlId id) { return Make(EventKind::FocusGained, id); }
-    static FormEvent Left(ControlId id) { return Make(EventKind::FocusLost, id); }
+    static FormEvent Left(ControlId id, ControlId focusTo = 0)
+    {
+        FormEvent event = Make(EventKind::FocusLost, id);
+        event.focusTo = focusTo;
+        return event;
+    }
+    static FormEvent Opened(ControlId id) { return Make(EventKind::ListOpened, id); }
     static FormEvent Chosen(ControlId id, int index) { return WithIndex(EventKind::ItemChosen, id, index); }
     static FormEvent Selected(ControlId id, std::vector<int> indexes)
     {

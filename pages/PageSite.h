@@ -34,6 +34,13 @@ struct EditCommandFlags {
     bool operator==(const EditCommandFlags&) const = default;
 };
 
+// What the RF frequency page remembers of a document between two visits: the selected row
+// (-1: none) and the first row shown.
+struct FrequencyPageMemory {
+    int row = -1;
+    int topRow = 0;
+};
+
 // What a page and the navigation tree reach outside themselves: the open profile, the edit
 // session every write goes through, the prompt, the product settings, the help pane and the
 // profile window's page switcher. The profile window implements it; tests give their own.
@@ -74,6 +81,13 @@ public:
     // Delivers message (kMsgPageFocusRequest / kMsgTreeFocusRequest) with its argument to the
     // shown page's OnFocusRequest once the current event has been handled.
     virtual void PostFocusRequest(int message, int argument) = 0;
+
+    // The RF frequency page's place in this document's list (kept by the site; a site that
+    // lives as long as its document needs nothing more).
+    virtual FrequencyPageMemory& FrequencyPosition() { return m_frequencyPosition; }
+
+private:
+    FrequencyPageMemory m_frequencyPosition;
 };
 
 // The help pane URL of a topic in a help file: "help:<file>::<topic>", every blank written

@@ -2,7 +2,7 @@
 // start-up checks, the installation's files and the command itself, as a user sees them.
 //
 // TRELK_BENCH_TRELKCTL=PATH measures another build of trelkctl.
-#include "bench/cli/TrelkctlProcess.h"
+#include "bench/support/TrelkctlProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,8 @@ std::vector<std::string> Environment()
 void RunCommand(benchmark::State& state, const std::vector<std::string>& args)
 {
     for (auto _ : state) {
-        if (bench::RunTrelkctl(args, Environment(), "/dev/null", Dir() + "/err") != 0) {
+        if (bench::RunTrelkctl(bench::TrelkctlPath(TRELKCTL_PATH), args, Environment(), "/dev/null",
+                               Dir() + "/err") != 0) {
             state.SkipWithError("trelkctl failed");
             return;
         }
@@ -65,7 +66,8 @@ BENCHMARK(BM_TrelkctlNewFromTemplate)->Unit(benchmark::kMillisecond);
 void BM_TrelkctlDecodeSavedProfile(benchmark::State& state)
 {
     const std::string saved = Dir() + "/saved.ky0";
-    if (bench::RunTrelkctl({"new", kTemplate, "-o", saved}, Environment()) != 0) {
+    if (bench::RunTrelkctl(bench::TrelkctlPath(TRELKCTL_PATH), {"new", kTemplate, "-o", saved},
+                           Environment()) != 0) {
         state.SkipWithError("trelkctl new failed");
         return;
     }

@@ -1,7 +1,8 @@
 #include "platform/script/Builtins.h"
 
+#include "platform/base/Prompt.h"
+#include "platform/script/IScriptSite.h"
 #include "platform/script/Interpreter.h"
-#include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/VariantOps.h"
 
@@ -765,10 +766,23 @@ Variant NullCheck(const Variant& v)
 }
 
 Variant FnCBool(Interpreter&, Args a) { return Variant(ops::ToBool(NullCheck(a[0]))); }
-Variant FnCByte(Interpreter&, Args a) { return Variant::Byte(ops::ToByte(NullCheck(a[0]))); }
+Variant FnCByte(Interpreter&, Args a)
+{
+    const Variant v = ops::Deref(NullCheck(a[0]));
+    if (v.Type() == VarType::Boolean) // True is every bit set: 255
+        return Variant::Byte(v.RawBool() ? 255 : 0);
+    return Variant::Byte(ops::ToByte(v));
+}
 Variant FnCInt(Interpreter&, Args a) { return Variant::Integer(ops::ToInteger(NullCheck(a[0]))); }
 Variant FnCLng(Interpreter&, Args a) { return Variant(ops::ToLong(NullCheck(a[0]))); }
 Variant FnCDbl(Interpreter&, Args a) { return Variant(ops::ToDouble(NullCheck(a[0]))); }
+Variant FnCSng(Interpreter&, Args a)
+{
+    double d = ops::ToDouble(NullCheck(a[0]));
+    if (!std::isfinite(d) || std::fabs(d) > 3.402823466e38)
+        Raise(kErrOverflow);
+    return Variant::Single(static_cast<float>(d));
+}
 Variant FnCStr(Interpreter&, Args a) { return Variant(ops::ToStr(NullCheck(a[0]))); }
 Variant FnCCur(Interpreter&, Args a) { return Variant::Currency(ops::ToCurrency(NullCheck(a[0]))); }
 Variant FnCDate(Interpreter&, Args a) { return Variant::Date(ops::ToDate(NullCheck(a[0]))); }
@@ -929,6 +943,7 @@ Variant FnIsNumeric(Interpreter&, Args a)
     case VarType::Byte:
     case VarType::Integer:
     case VarType::Long:
+    case VarType::Single:
     case VarType::Double:
     case VarType::Currency: return Variant(true);
     case VarType::String: return Variant(ops::ParseNumber(v.RawString()).has_value());
@@ -961,6 +976,8 @@ Variant FnTypeName(Interpreter&, Args a)
     case VarType::Null: return Variant("Null");
     case VarType::Integer: return Variant("Integer");
     case VarType::Long: return Variant("Long");
+    case VarType::Single:
+        return Variant("Single");
     case VarType::Double: return Variant("Double");
     case VarType::Currency: return Variant("Currency");
     case VarType::Date: return Variant("Date");
@@ -1446,7 +1463,7 @@ Variant FnSetLocale(Interpreter& in, Args a)
 Variant FnTimer(Interpreter&, Args)
 {
     double d = NowDays();
-    return Variant((d - std::floor(d)) * 86400.0);
+    return Variant::Single(static_cast<float>((d - std::floor(d)) * 86400.0));
 }
 
 Variant FnRGB(Interpreter&, Args a)
@@ -1501,42 +1518,115 @@ Variant FnMinor(Interpreter&, Args) { return Variant(int32_t(8)); }
 Variant FnBuild(Interpreter&, Args) { return Variant(int32_t(1)); }
 
 const BuiltinDef kBuiltins[] = {
-    {"len", 1, 1, FnLen}, {"left", 2, 2, FnLeft}, {"right", 2, 2, FnRight}, {"mid", 2, 3, FnMid},
-    {"instr", 2, 4, FnInStr}, {"instrrev", 2, 4, FnInStrRev}, {"replace", 3, 6, FnReplace},
-    {"split", 1, 4, FnSplit}, {"join", 1, 2, FnJoin}, {"trim", 1, 1, FnTrim}, {"ltrim", 1, 1, FnLTrim},
-    {"rtrim", 1, 1, FnRTrim}, {"ucase", 1, 1, FnUCase}, {"lcase", 1, 1, FnLCase}, {"asc", 1, 1, FnAsc},
-    {"ascw", 1, 1, FnAscW}, {"chr", 1, 1, FnChr}, {"chrw", 1, 1, FnChrW}, {"space", 1, 1, FnSpace},
-    {"string", 2, 2, FnString}, {"strcomp", 2, 3, FnStrComp}, {"strreverse", 1, 1, FnStrReverse},
-    {"filter", 2, 4, FnFilter}, {"escape", 1, 1, FnEscape}, {"unescape", 1, 1, FnUnescape},
-    {"lenb", 1, 1, FnLenB}, {"leftb", 2, 2, FnLeftB}, {"rightb", 2, 2, FnRightB}, {"midb", 2, 3, FnMidB},
-    {"instrb", 2, 4, FnInStrB}, {"ascb", 1, 1, FnAscB}, {"chrb", 1, 1, FnChrB},
-    {"cbool", 1, 1, FnCBool}, {"cbyte", 1, 1, FnCByte}, {"cint", 1, 1, FnCInt}, {"clng", 1, 1, FnCLng},
-    {"cdbl", 1, 1, FnCDbl}, {"csng", 1, 1, FnCDbl}, {"cstr", 1, 1, FnCStr}, {"ccur", 1, 1, FnCCur},
-    {"cdate", 1, 1, FnCDate}, {"hex", 1, 1, FnHex}, {"oct", 1, 1, FnOct},
-    {"abs", 1, 1, FnAbs}, {"int", 1, 1, FnInt}, {"fix", 1, 1, FnFix}, {"sgn", 1, 1, FnSgn},
-    {"round", 1, 2, FnRound}, {"sqr", 1, 1, Math<SqrChecked>}, {"exp", 1, 1, Math<Exp>},
-    {"log", 1, 1, Math<LogChecked>}, {"sin", 1, 1, Math<Sin>}, {"cos", 1, 1, Math<Cos>},
-    {"tan", 1, 1, Math<Tan>}, {"atn", 1, 1, Math<Atn>}, {"rnd", 0, 1, FnRnd}, {"randomize", 0, 1, FnRandomize},
-    {"isnumeric", 1, 1, FnIsNumeric}, {"isempty", 1, 1, FnIsEmpty}, {"isnull", 1, 1, FnIsNull},
-    {"isobject", 1, 1, FnIsObject}, {"isarray", 1, 1, FnIsArray}, {"isdate", 1, 1, FnIsDate},
-    {"typename", 1, 1, FnTypeName}, {"vartype", 1, 1, FnVarType},
-    {"lbound", 1, 2, FnLBound}, {"ubound", 1, 2, FnUBound}, {"array", 0, 1 << 20, FnArray},
-    {"now", 0, 0, FnNow}, {"date", 0, 0, FnDate}, {"time", 0, 0, FnTime},
-    {"year", 1, 1, DatePart<0>}, {"month", 1, 1, DatePart<1>}, {"day", 1, 1, DatePart<2>},
-    {"hour", 1, 1, DatePart<3>}, {"minute", 1, 1, DatePart<4>}, {"second", 1, 1, DatePart<5>},
-    {"weekday", 1, 2, FnWeekday}, {"formatnumber", 1, 5, FnFormatNumber},
-    {"formatcurrency", 1, 5, FnFormatCurrency}, {"formatpercent", 1, 5, FnFormatPercent},
-    {"getlocale", 0, 0, FnGetLocale}, {"setlocale", 0, 1, FnSetLocale}, {"timer", 0, 0, FnTimer},
-    {"rgb", 3, 3, FnRGB}, {"dateserial", 3, 3, FnDateSerial}, {"timeserial", 3, 3, FnTimeSerial},
-    {"dateadd", 3, 3, FnDateAdd}, {"datediff", 3, 5, FnDateDiff}, {"datepart", 2, 4, FnDatePartOf},
-    {"monthname", 1, 2, FnMonthName}, {"weekdayname", 1, 3, FnWeekdayName}, {"datevalue", 1, 1, FnDateValue},
-    {"timevalue", 1, 1, FnTimeValue}, {"formatdatetime", 1, 2, FnFormatDateTime},
-    {"msgbox", 1, 5, FnMsgBox}, {"print", 0, 64, FnPrint}, {"err", 0, 0, FnErr},
-    {"createobject", 1, 2, FnRefused}, {"getobject", 0, 2, FnRefused}, {"execute", 1, 1, FnRefused},
-    {"executeglobal", 1, 1, FnRefused}, {"eval", 1, 1, FnRefused}, {"getref", 1, 1, FnRefused},
+    {"len", 1, 1, FnLen},
+    {"left", 2, 2, FnLeft},
+    {"right", 2, 2, FnRight},
+    {"mid", 2, 3, FnMid},
+    {"instr", 2, 4, FnInStr},
+    {"instrrev", 2, 4, FnInStrRev},
+    {"replace", 3, 6, FnReplace},
+    {"split", 1, 4, FnSplit},
+    {"join", 1, 2, FnJoin},
+    {"trim", 1, 1, FnTrim},
+    {"ltrim", 1, 1, FnLTrim},
+    {"rtrim", 1, 1, FnRTrim},
+    {"ucase", 1, 1, FnUCase},
+    {"lcase", 1, 1, FnLCase},
+    {"asc", 1, 1, FnAsc},
+    {"ascw", 1, 1, FnAscW},
+    {"chr", 1, 1, FnChr},
+    {"chrw", 1, 1, FnChrW},
+    {"space", 1, 1, FnSpace},
+    {"string", 2, 2, FnString},
+    {"strcomp", 2, 3, FnStrComp},
+    {"strreverse", 1, 1, FnStrReverse},
+    {"filter", 2, 4, FnFilter},
+    {"escape", 1, 1, FnEscape},
+    {"unescape", 1, 1, FnUnescape},
+    {"lenb", 1, 1, FnLenB},
+    {"leftb", 2, 2, FnLeftB},
+    {"rightb", 2, 2, FnRightB},
+    {"midb", 2, 3, FnMidB},
+    {"instrb", 2, 4, FnInStrB},
+    {"ascb", 1, 1, FnAscB},
+    {"chrb", 1, 1, FnChrB},
+    {"cbool", 1, 1, FnCBool},
+    {"cbyte", 1, 1, FnCByte},
+    {"cint", 1, 1, FnCInt},
+    {"clng", 1, 1, FnCLng},
+    {"cdbl", 1, 1, FnCDbl},
+    {"csng", 1, 1, FnCSng},
+    {"cstr", 1, 1, FnCStr},
+    {"ccur", 1, 1, FnCCur},
+    {"cdate", 1, 1, FnCDate},
+    {"hex", 1, 1, FnHex},
+    {"oct", 1, 1, FnOct},
+    {"abs", 1, 1, FnAbs},
+    {"int", 1, 1, FnInt},
+    {"fix", 1, 1, FnFix},
+    {"sgn", 1, 1, FnSgn},
+    {"round", 1, 2, FnRound},
+    {"sqr", 1, 1, Math<SqrChecked>},
+    {"exp", 1, 1, Math<Exp>},
+    {"log", 1, 1, Math<LogChecked>},
+    {"sin", 1, 1, Math<Sin>},
+    {"cos", 1, 1, Math<Cos>},
+    {"tan", 1, 1, Math<Tan>},
+    {"atn", 1, 1, Math<Atn>},
+    {"rnd", 0, 1, FnRnd},
+    {"randomize", 0, 1, FnRandomize},
+    {"isnumeric", 1, 1, FnIsNumeric},
+    {"isempty", 1, 1, FnIsEmpty},
+    {"isnull", 1, 1, FnIsNull},
+    {"isobject", 1, 1, FnIsObject},
+    {"isarray", 1, 1, FnIsArray},
+    {"isdate", 1, 1, FnIsDate},
+    {"typename", 1, 1, FnTypeName},
+    {"vartype", 1, 1, FnVarType},
+    {"lbound", 1, 2, FnLBound},
+    {"ubound", 1, 2, FnUBound},
+    {"array", 0, 1 << 20, FnArray},
+    {"now", 0, 0, FnNow},
+    {"date", 0, 0, FnDate},
+    {"time", 0, 0, FnTime},
+    {"year", 1, 1, DatePart<0>},
+    {"month", 1, 1, DatePart<1>},
+    {"day", 1, 1, DatePart<2>},
+    {"hour", 1, 1, DatePart<3>},
+    {"minute", 1, 1, DatePart<4>},
+    {"second", 1, 1, DatePart<5>},
+    {"weekday", 1, 2, FnWeekday},
+    {"formatnumber", 1, 5, FnFormatNumber},
+    {"formatcurrency", 1, 5, FnFormatCurrency},
+    {"formatpercent", 1, 5, FnFormatPercent},
+    {"getlocale", 0, 0, FnGetLocale},
+    {"setlocale", 0, 1, FnSetLocale},
+    {"timer", 0, 0, FnTimer},
+    {"rgb", 3, 3, FnRGB},
+    {"dateserial", 3, 3, FnDateSerial},
+    {"timeserial", 3, 3, FnTimeSerial},
+    {"dateadd", 3, 3, FnDateAdd},
+    {"datediff", 3, 5, FnDateDiff},
+    {"datepart", 2, 4, FnDatePartOf},
+    {"monthname", 1, 2, FnMonthName},
+    {"weekdayname", 1, 3, FnWeekdayName},
+    {"datevalue", 1, 1, FnDateValue},
+    {"timevalue", 1, 1, FnTimeValue},
+    {"formatdatetime", 1, 2, FnFormatDateTime},
+    {"msgbox", 1, 5, FnMsgBox},
+    {"print", 0, 64, FnPrint},
+    {"err", 0, 0, FnErr},
+    {"createobject", 1, 2, FnRefused},
+    {"getobject", 0, 2, FnRefused},
+    {"execute", 1, 1, FnRefused},
+    {"executeglobal", 1, 1, FnRefused},
+    {"eval", 1, 1, FnRefused},
+    {"getref", 1, 1, FnRefused},
     {"inputbox", 1, 7, FnRefused},
-    {"scriptengine", 0, 0, FnScriptEngine}, {"scriptenginemajorversion", 0, 0, FnMajor},
-    {"scriptengineminorversion", 0, 0, FnMinor}, {"scriptenginebuildversion", 0, 0, FnBuild},
+    {"scriptengine", 0, 0, FnScriptEngine},
+    {"scriptenginemajorversion", 0, 0, FnMajor},
+    {"scriptengineminorversion", 0, 0, FnMinor},
+    {"scriptenginebuildversion", 0, 0, FnBuild},
 };
 
 } // namespace
@@ -1559,28 +1649,85 @@ const Variant* FindBuiltinConstant(std::string_view lower)
         auto i = [](int v) { return Variant::Integer(static_cast<int16_t>(v)); };
         auto l = [](int32_t v) { return Variant(v); };
         std::unordered_map<std::string_view, Variant> m = {
-            {"vbcrlf", Variant("\r\n")}, {"vbcr", Variant("\r")}, {"vblf", Variant("\n")},
-            {"vbnewline", Variant("\r\n")}, {"vbtab", Variant("\t")}, {"vbnullstring", Variant("")},
-            {"vbnullchar", Variant(std::string(1, '\0'))}, {"vbformfeed", Variant("\f")},
-            {"vbverticaltab", Variant("\v")}, {"vbback", Variant("\b")},
-            {"vbokonly", i(0)}, {"vbokcancel", i(1)}, {"vbabortretryignore", i(2)}, {"vbyesnocancel", i(3)},
-            {"vbyesno", i(4)}, {"vbretrycancel", i(5)}, {"vbcritical", i(16)}, {"vbquestion", i(32)},
-            {"vbexclamation", i(48)}, {"vbinformation", i(64)}, {"vbdefaultbutton1", i(0)},
-            {"vbdefaultbutton2", i(256)}, {"vbdefaultbutton3", i(512)}, {"vbdefaultbutton4", i(768)},
-            {"vbapplicationmodal", i(0)}, {"vbsystemmodal", i(4096)},
-            {"vbok", i(1)}, {"vbcancel", i(2)}, {"vbabort", i(3)}, {"vbretry", i(4)}, {"vbignore", i(5)},
-            {"vbyes", i(6)}, {"vbno", i(7)},
-            {"vbbinarycompare", i(0)}, {"vbtextcompare", i(1)},
-            {"vbempty", i(0)}, {"vbnull", i(1)}, {"vbinteger", i(2)}, {"vblong", i(3)}, {"vbsingle", i(4)},
-            {"vbdouble", i(5)}, {"vbcurrency", i(6)}, {"vbdate", i(7)}, {"vbstring", i(8)}, {"vbobject", i(9)},
-            {"vberror", i(10)}, {"vbboolean", i(11)}, {"vbvariant", i(12)}, {"vbdataobject", i(13)},
-            {"vbbyte", i(17)}, {"vbarray", i(8192)},
-            {"vbtrue", i(-1)}, {"vbfalse", i(0)}, {"vbusedefault", i(-2)}, {"vbobjecterror", l(-2147221504)},
-            {"vbsunday", i(1)}, {"vbmonday", i(2)}, {"vbtuesday", i(3)}, {"vbwednesday", i(4)},
-            {"vbthursday", i(5)}, {"vbfriday", i(6)}, {"vbsaturday", i(7)}, {"vbusesystemdayofweek", i(0)},
-            {"vbblack", l(0)}, {"vbred", l(255)}, {"vbgreen", l(65280)}, {"vbyellow", l(65535)},
-            {"vbblue", l(16711680)}, {"vbmagenta", l(16711935)}, {"vbcyan", l(16776960)}, {"vbwhite", l(16777215)},
-            {"vbgeneraldate", i(0)}, {"vblongdate", i(1)}, {"vbshortdate", i(2)}, {"vblongtime", i(3)},
+            {"vbcrlf", Variant("\r\n")},
+            {"vbcr", Variant("\r")},
+            {"vblf", Variant("\n")},
+            {"vbnewline", Variant("\r\n")},
+            {"vbtab", Variant("\t")},
+            {"vbnullstring", Variant("")},
+            {"vbnullchar", Variant(std::string(1, '\0'))},
+            {"vbformfeed", Variant("\f")},
+            {"vbverticaltab", Variant("\v")},
+            {"vbback", Variant("\b")},
+            {"vbokonly", i(0)},
+            {"vbokcancel", i(1)},
+            {"vbabortretryignore", i(2)},
+            {"vbyesnocancel", i(3)},
+            {"vbyesno", i(4)},
+            {"vbretrycancel", i(5)},
+            {"vbcritical", i(16)},
+            {"vbquestion", i(32)},
+            {"vbexclamation", i(48)},
+            {"vbinformation", i(64)},
+            {"vbdefaultbutton1", i(0)},
+            {"vbdefaultbutton2", i(256)},
+            {"vbdefaultbutton3", i(512)},
+            {"vbdefaultbutton4", i(768)},
+            {"vbapplicationmodal", i(0)},
+            {"vbsystemmodal", i(4096)},
+            {"vbok", i(1)},
+            {"vbcancel", i(2)},
+            {"vbabort", i(3)},
+            {"vbretry", i(4)},
+            {"vbignore", i(5)},
+            {"vbyes", i(6)},
+            {"vbno", i(7)},
+            {"vbbinarycompare", i(0)},
+            {"vbtextcompare", i(1)},
+            {"vbempty", i(0)},
+            {"vbnull", i(1)},
+            {"vbinteger", i(2)},
+            {"vblong", i(3)},
+            {"vbsingle", i(4)},
+            {"vbdouble", i(5)},
+            {"vbcurrency", i(6)},
+            {"vbdate", i(7)},
+            {"vbstring", i(8)},
+            {"vbobject", i(9)},
+            {"vberror", i(10)},
+            {"vbboolean", i(11)},
+            {"vbvariant", i(12)},
+            {"vbdataobject", i(13)},
+            {"vbbyte", i(17)},
+            {"vbdecimal", i(14)},
+            {"vbarray", i(8192)},
+            {"vbfirstjan1", i(1)},
+            {"vbfirstfourdays", i(2)},
+            {"vbfirstfullweek", i(3)},
+            {"vbtrue", i(-1)},
+            {"vbfalse", i(0)},
+            {"vbusedefault", i(-2)},
+            {"vbobjecterror", l(-2147221504)},
+            {"vbsunday", i(1)},
+            {"vbmonday", i(2)},
+            {"vbtuesday", i(3)},
+            {"vbwednesday", i(4)},
+            {"vbthursday", i(5)},
+            {"vbfriday", i(6)},
+            {"vbsaturday", i(7)},
+            {"vbusesystemdayofweek", i(0)},
+            {"vbblack", l(0)},
+            {"vbred", l(255)},
+            {"vbgreen", l(65280)},
+            {"vbyellow", l(65535)},
+            {"vbblue", l(16711680)},
+            {"vbmagenta", l(16711935)},
+            {"vbcyan", l(16776960)},
+            {"vbwhite", l(16777215)},
+            {"vbgeneraldate", i(0)},
+            {"vblongdate", i(1)},
+            {"vbshortdate", i(2)},
+            {"vblongtime", i(3)},
             {"vbshorttime", i(4)},
         };
         return m;

@@ -1,6 +1,7 @@
 // The pieces the reports are made of: file names, key tables, dealer text, template rewrites.
 #include "reports/DealerTable.h"
 #include "reports/HandoutPictures.h"
+#include "reports/PrintMargins.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportNames.h"
 #include "reports/ReportTemplate.h"
@@ -176,6 +177,28 @@ TEST(HandoutPictures, TheModelKindChoosesTheListAndMissingOnesAreLeftOut)
     EXPECT_EQ(reports::FindHandoutPictures(dir, false).found.size(), 12u) << "7.jpg and 11.jpg missing";
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(reports::FindHandoutPictures(dir, false).found.empty());
+}
+
+TEST(PrintMargins, ReportMarginsHoldWhileTheWindowIsOpenAndTheUsersComeBack)
+{
+    ScopedConfig config(TRELK_DATA_DIR);
+    ASSERT_TRUE(config.Store().SetUserString(reports::kPageSetupKey, "margin_left", "1.25"));
+    ASSERT_TRUE(config.Store().SetUserString(reports::kPageSetupKey, "margin_top", "wide"));
+    {
+        reports::ScopedReportMargins margins;
+        const reports::PageMargins now = reports::CurrentPageMargins();
+        EXPECT_DOUBLE_EQ(now.left, 0.23667);
+        EXPECT_DOUBLE_EQ(now.right, 0.23667);
+        EXPECT_DOUBLE_EQ(now.top, 0.16667);
+        EXPECT_DOUBLE_EQ(now.bottom, 0.16667);
+    }
+    const reports::PageMargins after = reports::CurrentPageMargins();
+    EXPECT_DOUBLE_EQ(after.left, 1.25);
+    EXPECT_DOUBLE_EQ(after.top, 0.75) << "not a number: the default";
+    EXPECT_DOUBLE_EQ(after.bottom, 0.75);
+    EXPECT_EQ(config.Store().GetString(config::HiveKind::User, reports::kPageSetupKey, "margin_top"), "wide");
+    EXPECT_EQ(config.Store().GetString(config::HiveKind::User, reports::kPageSetupKey, "margin_right"), "")
+        << "a missing value comes back as the empty text";
 }
 
 } // namespace
