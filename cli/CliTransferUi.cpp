@@ -4,8 +4,8 @@
 #include "platform/base/Prompt.h"
 #include "platform/cable/CableDriver.h"
 #include "platform/ipc/NamedMutex.h"
-#include "platform/text/MessageIds.h"
 #include "platform/ipc/RuntimeDirectory.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -91,7 +91,8 @@ bool CliTransferUi::AskPassword(std::string& typed)
         std::string why;
         typed = ReadPasswordLine(m_passwordFile, why);
         if (!why.empty()) {
-            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why << "\n";
+            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why
+                          << "\n";
             m_passwordFailed = true;
         }
         return why.empty();

@@ -42,7 +42,9 @@ int Run(CommandContext& context)
         const bool isCable = CablePort::IsCableDescription(description);
         cables += isCable ? 1 : 0;
         context.out << index << "  "
-                    << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
+                    << (!allowed              ? "(no permission to open it)"
+                        : description.empty() ? "(no description)"
+                                              : description)
                     << (isCable ? "  [programming cable]" : "") << "\n";
     }
     if (count == 0)

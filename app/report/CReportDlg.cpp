@@ -6,10 +6,10 @@
 #include "platform/base/Prompt.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/FileBytes.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "reports/HandoutPictures.h"
 #include "reports/PrintMargins.h"
-#include "platform/text/MessageIds.h"
 #include "reports/ReportWriter.h"
 
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QStandardPaths>
+#include <QTextCursor>
 
 namespace trelk::report {
 
@@ -63,7 +63,8 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");
     m_view->setAccessibleName(Text(kMsgReports));
-    connect(m_view, &CReportView::closeRequested, this, [this](bool accepted) { accepted ? accept() : reject(); });
+    connect(m_view, &CReportView::closeRequested, this,
+            [this](bool accepted) { accepted ? accept() : reject(); });
 
     auto button = [this](int textId, ButtonId id, const char* name) {
         auto* made = new QPushButton(Text(textId), this);
@@ -101,11 +102,16 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
 QPushButton* CReportDlg::Button(ButtonId id) const
 {
     switch (id) {
-    case kPrintPreview: return m_printPreview;
-    case kPrint: return m_print;
-    case kMail: return m_mail;
-    case kSaveAs: return m_saveAs;
-    case kClose: return m_close;
+    case kPrintPreview:
+        return m_printPreview;
+    case kPrint:
+        return m_print;
+    case kMail:
+        return m_mail;
+    case kSaveAs:
+        return m_saveAs;
+    case kClose:
+        return m_close;
     }
     return nullptr;
 }
@@ -187,8 +193,8 @@ void CReportDlg::SaveAs()
     const QString pdf = QStringLiteral("PDF (*.pdf)");
     QString chosenFilter = html;
     const QString suggested = QDir::home().filePath(QFileInfo(m_input.path).fileName());
-    QString path = QFileDialog::getSaveFileName(this, Text(kMsgSaveAs), suggested, html + ";;" + pdf,
-                                                &chosenFilter);
+    QString path =
+        QFileDialog::getSaveFileName(this, Text(kMsgSaveAs), suggested, html + ";;" + pdf, &chosenFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

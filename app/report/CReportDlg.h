@@ -13,10 +13,10 @@ class CReportView;
 
 // What the report window shows: the written report file and where its pictures lie.
 struct ReportWindowInput {
-    bool handout = false;        // a Customer Handout (false: a Detailed Report)
-    bool displayModel = false;   // the profile's radio has a display
-    QString directory;           // the report directory: the file and its pictures
-    QString path;                // the report file
+    bool handout = false;      // a Customer Handout (false: a Detailed Report)
+    bool displayModel = false; // the profile's radio has a display
+    QString directory;         // the report directory: the file and its pictures
+    QString path;              // the report file
 };
 
 // The modal window a freshly written report is shown in: the HTML view, and Print Preview,

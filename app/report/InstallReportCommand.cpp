@@ -10,7 +10,8 @@ namespace trelk::report {
 void InstallReportCommand()
 {
     app::MainFrame::SetReportHandler([](app::MainFrame& frame, app::ChildFrame& child) {
-        CReportOptionDlg::RunReportCommand(child.RootItem(), child.Document().Store().GetProfileDocument(), &frame);
+        CReportOptionDlg::RunReportCommand(child.RootItem(), child.Document().Store().GetProfileDocument(),
+                                           &frame);
     });
 }
 

@@ -10,7 +10,8 @@ namespace trelk::report {
 
 void ApplyPageMargins(QPrinter& printer, const reports::PageMargins& margins)
 {
-    printer.setPageMargins(QMarginsF(margins.left, margins.top, margins.right, margins.bottom), QPageLayout::Inch);
+    printer.setPageMargins(QMarginsF(margins.left, margins.top, margins.right, margins.bottom),
+                           QPageLayout::Inch);
 }
 
 bool PrintToPdf(const QTextDocument& document, const QString& path, const reports::PageMargins& margins)

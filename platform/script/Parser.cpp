@@ -33,8 +33,8 @@ private:
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
-        bool mustExist = false;  // an Erase target: never declared by its use
+        bool declares = false;  // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false; // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -107,8 +107,10 @@ private:
         case Kw::Class:
         case Kw::Property:
         case Kw::Select:
-        case Kw::With: return true;
-        default: return false;
+        case Kw::With:
+            return true;
+        default:
+            return false;
         }
     }
     void ExpectStatementEnd()
@@ -129,7 +131,8 @@ private:
             if (t.op == OpCode("("))
                 ++depth;
             else if (t.op == OpCode(")") && --depth == 0)
-                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op &&
+                       m_tokens[k + 1].op == OpCode("=");
         }
         return false;
     }
@@ -138,8 +141,8 @@ private:
     {
         const Token& t = Cur();
         if (t.kind == Tok::Word)
-            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv || t.kw == Kw::Imp ||
-                   t.kw == Kw::Mod || t.kw == Kw::Is;
+            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv ||
+                   t.kw == Kw::Imp || t.kw == Kw::Mod || t.kw == Kw::Is;
         if (t.kind != Tok::Op)
             return false;
         for (const char* op : {"+", "-", "*", "/", "\\", "^", "&", "=", "<>", "<", ">", "<=", ">="})
@@ -826,7 +829,8 @@ StmtPtr Parser::ParseFor()
     Next();
     auto loopVar = [&]() -> ExprPtr {
         const Kw kw = Cur().kw;
-        if (Cur().kind != Tok::Word || (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
+        if (Cur().kind != Tok::Word ||
+            (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
             Fail(kErrInvalidForVariable);
         NameExpr* n = NewName(Cur());
         Next();
