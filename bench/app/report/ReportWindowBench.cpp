@@ -2,12 +2,8 @@
 // the window made, the report file read and laid out, the first picture of the window drawn.
 #include "app/report/CReportDlg.h"
 
+#include "bench/support/BenchInstallation.h"
 #include "model/CRadioDataModel.h"
-#include "model/ProductSettings.h"
-#include "model/StartupCore.h"
-#include "platform/base/Prompt.h"
-#include "platform/config/ConfigStore.h"
-#include "platform/text/TextFile.h"
 #include "reports/CReportGenerator.h"
 
 #include <QApplication>
@@ -23,38 +19,17 @@ namespace {
 
 using namespace trelk;
 
-class SilentPrompt final : public IPrompt {
-public:
-    PromptAnswer Show(const std::string& text, unsigned, int) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return PromptAnswer::Ok;
-    }
-};
-
-std::string NineteenChannels()
-{
-    std::string text = text::ReadTextFile(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0").text;
-    const std::string key = "numberChannels=\"";
-    const size_t at = text.find(key);
-    if (at != std::string::npos)
-        text.replace(at + key.size(), text.find('"', at + key.size()) - at - key.size(), "19");
-    return text;
-}
-
 void BM_OpenDetailedReportWindow(benchmark::State& state)
 {
-    SilentPrompt prompt;
-    SetCurrentPrompt(&prompt);
-    const std::string dir = (std::filesystem::temp_directory_path() / "trelk-report-window-bench").string();
+    bench::BenchInstallation installation("trelk-report-window-bench");
+    const std::string& dir = installation.dir;
+    IPrompt& prompt = installation.prompt;
     std::filesystem::create_directories(dir + "/Report");
     std::filesystem::copy_file(TRELK_DATA_DIR "/Report/Detailed.xsl", dir + "/Report/Detailed.xsl",
                                std::filesystem::copy_options::overwrite_existing);
-    config::ConfigStore store(TRELK_BUILD_DIR "/machine.conf", dir + "/user.conf");
-    config::SetCurrentConfig(&store);
     CRadioDataModel model(&prompt);
-    if (!RunStartupCore(CurrentProductSettings()).ok || !model.LoadProfile(NineteenChannels(), false)) {
-        state.SkipWithError("start-up or profile load failed");
+    if (!model.LoadProfile(bench::NineteenChannelsInUse(), false)) {
+        state.SkipWithError("the profile does not load");
         return;
     }
     reports::ReportSettings settings = reports::ReportSettings::Defaults();
