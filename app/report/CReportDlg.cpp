@@ -168,7 +168,7 @@ void CReportDlg::PrintPreview()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { m_view->document()->print(target); });
+            [this](QPrinter* target) { PrintReport(*m_view->document(), *target); });
     preview.exec();
 }
 
@@ -178,7 +178,7 @@ void CReportDlg::Print()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_view->document()->print(&printer);
+        PrintReport(*m_view->document(), printer);
 }
 
 void CReportDlg::SaveAs()

@@ -4,13 +4,26 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace trelk::report {
 
 void ApplyPageMargins(QPrinter& printer, const reports::PageMargins& margins)
 {
     printer.setPageMargins(QMarginsF(margins.left, margins.top, margins.right, margins.bottom), QPageLayout::Inch);
+}
+
+void PrintReport(const QTextDocument& document, QPrinter& printer)
+{
+    // Laid out for the printer at the size of the printable area, the document is printed as
+    // it is; an unpaginated document would be printed inside a further 2 cm of margin.
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    copy->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    copy->print(&printer);
 }
 
 bool PrintToPdf(const QTextDocument& document, const QString& path, const reports::PageMargins& margins)
@@ -27,7 +40,7 @@ bool PrintToPdf(const QTextDocument& document, const QString& path, const report
     printer.setOutputFileName(path);
     ApplyPageMargins(printer, margins);
     printer.setDocName(document.metaInformation(QTextDocument::DocumentTitle));
-    document.print(&printer);
+    PrintReport(document, printer);
     return QFile(path).size() > 0;
 }
 

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -384,6 +385,22 @@ private slots:
             QVERIFY(button->width() >= button->sizeHint().width());
         }
         QCOMPARE(window.windowTitle(), QStringLiteral("Reports"));
+    }
+
+    void printPreviewShowsTheReportPages()
+    {
+        Load("KUD41904.ky0");
+        CReportDlg window(Written(reports::ReportKind::Handout));
+        window.show();
+        bool sawPreview = false;
+        WhenModalOpens([&](QWidget* modal) {
+            sawPreview = qobject_cast<QPrintPreviewDialog*>(modal) != nullptr;
+            modal->resize(900, 700);
+            SaveScreenshot(modal, "report-print-preview");
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kPrintPreview), Qt::LeftButton);
+        QVERIFY(sawPreview);
+        QVERIFY(window.isVisible());
     }
 
     void saveAsWritesHtmlOrPdf()
