@@ -77,7 +77,6 @@ public:
     pages::EditCommandFlags& EditCommands() override { return SharedEditCommandFlags(); }
     void RefreshChannelIcons() override;
     void PostFocusRequest(int message, int argument) override;
-    pages::FrequencyPageMemory& FrequencyPosition() override { return m_frequencyPosition; }
 
 signals:
     // The help pane was shown or hidden by the user.
@@ -112,7 +111,6 @@ private:
     QWidget* m_pagePlaceholder = nullptr;
     int m_pageKind = kRadioInfoPage;
     int m_channelIndex = 0;
-    pages::FrequencyPageMemory m_frequencyPosition;
     int m_helpHeight = kInitialHelpHeight;
     QList<QPointer<QWidget>> m_retired;
 };

@@ -2,6 +2,7 @@
 
 #include "link/TransferAgent.h"
 #include "platform/base/Prompt.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/text/MessageIds.h"
 #include "platform/ipc/RuntimeDirectory.h"
@@ -21,14 +22,27 @@ namespace {
 // A transfer job ends within its own time-outs; silence this long means the worker is stuck.
 constexpr int kSilenceLimitMs = 60000;
 
-std::string ReadFirstLine(const std::string& path, bool& ok)
+// The first line of a password file, read no further than kMaxPasswordLine bytes: a file
+// such as /dev/zero must not fill the memory. Empty with the reason in why when the file
+// cannot be read or its first line is longer.
+constexpr std::size_t kMaxPasswordLine = 256;
+
+std::string ReadPasswordLine(const std::string& path, std::string& why)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = OpenFailureReason(path);
+        return {};
+    }
     std::string line;
-    ok = static_cast<bool>(in);
-    if (ok)
-        std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+    char c = 0;
+    while (line.size() <= kMaxPasswordLine && in.get(c) && c != '\n')
+        line += c;
+    if (line.size() > kMaxPasswordLine) {
+        why = "its first line is longer than " + std::to_string(kMaxPasswordLine) + " bytes";
+        return {};
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return line;
 }
@@ -69,18 +83,24 @@ bool CliTransferUi::AskPassword(std::string& typed)
     EndProgressLine();
     ++m_passwordTries;
     if (!m_passwordFile.empty()) {
-        // A file gives one answer; a wrong one is not asked again.
-        if (m_passwordTries > 1)
+        // A file gives one answer; a wrong one is not asked again, and fails the command.
+        if (m_passwordTries > 1) {
+            m_passwordFailed = true;
             return false;
-        bool ok = false;
-        typed = ReadFirstLine(m_passwordFile, ok);
-        if (!ok)
-            m_context.err << "trelkctl: cannot read the password file " << m_passwordFile << "\n";
-        return ok;
+        }
+        std::string why;
+        typed = ReadPasswordLine(m_passwordFile, why);
+        if (!why.empty()) {
+            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why << "\n";
+            m_passwordFailed = true;
+        }
+        return why.empty();
     }
     if (const char* fromEnvironment = std::getenv("TRELK_PASSWORD")) {
-        if (m_passwordTries > 1)
+        if (m_passwordTries > 1) {
+            m_passwordFailed = true;
             return false;
+        }
         typed = fromEnvironment;
         return true;
     }
@@ -160,7 +180,7 @@ bool CliTransferUi::RunProgressDialog(ReadWriteSession& session)
             ShowProgress(session.StatusId(), session.Progress());
         if (next == ReadWriteSession::Next::Confirm) {
             EndProgressLine();
-            m_context.err << "trelkctl: " << text::Message(session.StatusId()) << "\n";
+            Note(m_context, text::Message(session.StatusId()));
             m_confirmed = true;
             return true;
         }
@@ -196,6 +216,8 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
 
 int CliTransferUi::RequireOneCable(const char* commandName)
 {
+    if (int choice = CheckCableChoice(m_context, commandName); choice != kExitOk)
+        return choice;
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty())
         return Fail(m_context, commandName,
@@ -209,11 +231,21 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     }
     if (count == 1)
         return kExitOk;
+    if (count == 0 && cable::AnyDeviceRefusesAccess(*cable::DefaultCableDriver()))
+        return Fail(m_context, commandName, text::Message(kMsgCableNoPermission));
     if (count == 0)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
     CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,
                          kMsgSeveralCables);
     return kExitFailure;
+}
+
+int CheckCableChoice(CommandContext& context, const char* commandName)
+{
+    const char* choice = std::getenv("TRELK_CABLE");
+    if (!choice || cable::CreateCableDriver(choice))
+        return kExitOk;
+    return Fail(context, commandName, text::FormatMessage(852, choice));
 }
 
 CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)
@@ -223,13 +255,15 @@ CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)
 {
 }
 
-int TransferExitCode(TransferOrchestrator::Outcome outcome)
+int CliTransfer::ExitCode() const
 {
-    switch (outcome) {
+    switch (orchestrator.LastOutcome()) {
     case TransferOrchestrator::Outcome::Succeeded:
         return kExitOk;
     case TransferOrchestrator::Outcome::Cancelled:
-        return kExitCancelled;
+        // A password given that turned out wrong (or unreadable) is a failure; only a
+        // password not given at all or a question answered No cancels.
+        return ui.PasswordFailed() ? kExitFailure : kExitCancelled;
     default:
         return kExitFailure;
     }

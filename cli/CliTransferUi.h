@@ -31,6 +31,9 @@ public:
     void WaitingForOtherTransfer() override;
 
     void SetActiveDocument(ProfileDocument* document) { m_activeDocument = document; }
+    // Whether the password from --password-file or TRELK_PASSWORD was wrong or could not be
+    // read: the command then failed rather than being cancelled.
+    bool PasswordFailed() const { return m_passwordFailed; }
     // Whether the progress dialog of the last read or write saw the transfer succeed.
     bool TransferConfirmed() const { return m_confirmed; }
     // The document the last read made.
@@ -60,6 +63,7 @@ private:
     CommandContext& m_context;
     std::string m_passwordFile;
     int m_passwordTries = 0;
+    bool m_passwordFailed = false;
     bool m_progressShown = false;
     bool m_confirmed = false;
     bool m_waitShown = false;
@@ -71,6 +75,10 @@ private:
     std::unique_ptr<ProfileDocument> m_newDocument;
 };
 
+// A TRELK_CABLE that names no cable driver is an error naming the accepted values (rather
+// than a silent fall-back to USB cables); kExitOk or kExitFailure.
+int CheckCableChoice(CommandContext& context, const char* commandName);
+
 // What every radio command of trelkctl sets up: the user interface above, the shared block
 // that pauses the cable polling of running desktop instances, and the orchestrator.
 struct CliTransfer {
@@ -78,9 +86,8 @@ struct CliTransfer {
     CliTransferUi ui;
     std::unique_ptr<ipc::SharedWords> sharedWords;
     TransferOrchestrator orchestrator;
+    // Exit code for how the last transfer ended.
+    int ExitCode() const;
 };
-
-// Exit code for how a transfer ended.
-int TransferExitCode(TransferOrchestrator::Outcome outcome);
 
 } // namespace trelk::cli

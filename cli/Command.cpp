@@ -4,11 +4,13 @@
 #include "platform/text/TextFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 #include <ostream>
 
 namespace trelk::cli {
@@ -66,6 +68,33 @@ int Fail(CommandContext& context, const std::string& command, const std::string&
     return code;
 }
 
+void Note(CommandContext& context, const std::string& text)
+{
+    if (!context.quiet)
+        context.err << "trelkctl: " << text << "\n";
+}
+
+std::string OutputProblem(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::directory)
+        return "is a directory";
+    if (std::filesystem::exists(status))
+        return ::access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+    std::filesystem::path directory = std::filesystem::path(path).parent_path();
+    if (directory.empty())
+        directory = ".";
+    const auto parent = std::filesystem::status(directory, ec);
+    if (!std::filesystem::exists(parent))
+        return "the directory " + directory.string() + " does not exist";
+    if (!std::filesystem::is_directory(parent))
+        return directory.string() + " is not a directory";
+    if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        return "the directory " + directory.string() + " cannot be written: " + std::strerror(errno);
+    return {};
+}
+
 std::string OpenFailureReason(const std::string& path)
 {
     std::error_code ec;
@@ -99,6 +128,47 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
         Fail(context, command, "cannot read '" + path + "'" + e.Trail());
         return std::nullopt;
     }
+}
+
+bool IsReadableText(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return false;
+    if (text[start] == '<')
+        return true;
+    const std::string_view script = "option explicit";
+    if (text.size() - start < script.size())
+        return false;
+    for (size_t i = 0; i < script.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[start + i])) != script[i])
+            return false;
+    return true;
+}
+
+std::optional<std::string> ReadMarkupText(CommandContext& context, const std::string& command,
+                                          const std::string& path, const char* what)
+{
+    std::optional<std::string> text = ReadInputText(context, command, path);
+    if (text && !IsReadableText(*text)) {
+        Fail(context, command,
+             (path == "-" ? std::string("standard input") : path) + " " + what +
+                 " in any form the program reads (a plain file must begin with <?xml; saved profiles are "
+                 "scrambled UTF-16)");
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string OptionForMessage(const std::string& arg)
+{
+    std::string lower = arg;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("password") == std::string::npos)
+        return arg;
+    // A password typed into the command line is never repeated, not even in an error.
+    const size_t equals = arg.find('=');
+    return equals == std::string::npos ? arg : arg.substr(0, equals) + "=...";
 }
 
 std::string ParsedArgs::Value(std::initializer_list<const char*> names) const
@@ -158,7 +228,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
         } else if (Among(name, flagOptions) && !inlineValue) {
             parsed.options.emplace_back(name, "");
         } else {
-            parsed.error = "unknown option " + arg;
+            parsed.error = "unknown option " + OptionForMessage(arg);
             return parsed;
         }
     }

@@ -23,7 +23,8 @@ struct CommandContext {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    bool yes = false; // --yes: questions are answered Yes
+    bool yes = false;   // --yes: questions are answered Yes
+    bool quiet = false; // --quiet: errors and warnings only
 };
 
 using CommandFunction = int (*)(CommandContext& context);
@@ -53,6 +54,12 @@ const CommandInfo* FindCommand(const std::string& name);
 // Writes "trelkctl: <command>: <message>" as one line on err and returns code.
 int Fail(CommandContext& context, const std::string& command, const std::string& message,
          int code = kExitFailure);
+// A note for the user on err ("trelkctl: <text>": a success, where a file went), left out
+// under --quiet.
+void Note(CommandContext& context, const std::string& text);
+// Why path cannot be written as an output (its directory is missing or not writable, it is
+// a directory); empty when it can.
+std::string OutputProblem(const std::string& path);
 // Why a file cannot be opened for reading, as a short phrase ("no such file", "is a
 // directory", "permission denied").
 std::string OpenFailureReason(const std::string& path);
@@ -60,6 +67,18 @@ std::string OpenFailureReason(const std::string& path);
 // opened or read, the reason is written as by Fail and nothing is returned (exit kExitFailure).
 std::optional<std::string> ReadInputText(CommandContext& context, const std::string& command,
                                          const std::string& path);
+// An option as an error message may show it: the value of an option whose name contains
+// "password" (--password=2468) is left out.
+std::string OptionForMessage(const std::string& arg);
+// Whether decoded text is markup or a rule script: it begins (after blanks) with "<" or
+// with "Option Explicit". Anything else is what the reading rule makes of a file that is in
+// none of the forms the program reads (a plain file without the XML declaration is taken as
+// scrambled and comes out as garbage).
+bool IsReadableText(const std::string& text);
+// ReadInputText, refusing text that is not readable: "PATH <what>: ..." (what: "is not XML"
+// or "is not a profile"), exit kExitFailure.
+std::optional<std::string> ReadMarkupText(CommandContext& context, const std::string& command,
+                                          const std::string& path, const char* what = "is not XML");
 // Splits args into options and operands by a list of options that take a value. Unknown
 // options are an error (message filled). "-o X", "-oX" and "--output=X" forms are accepted.
 struct ParsedArgs {

@@ -1,8 +1,11 @@
 // trelkctl cables: the attached devices and which of them are programming cables.
+#include "cli/CliTransferUi.h"
 #include "cli/Command.h"
 
 #include "link/CablePort.h"
 #include "platform/cable/CableDriver.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <ostream>
 
@@ -24,22 +27,29 @@ int Run(CommandContext& context)
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())
         return Fail(context, "cables", "takes no arguments (see trelkctl cables --help)", kExitUsage);
+    if (int choice = CheckCableChoice(context, "cables"); choice != kExitOk)
+        return choice;
     std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver();
     std::uint32_t count = 0;
     if (!driver || driver->CountDevices(count) != cable::kCableOk)
         return Fail(context, "cables", "the cable driver cannot list devices (is TRELK_CABLE valid?)");
     int cables = 0;
+    bool refused = false;
     for (std::uint32_t index = 0; index < count; ++index) {
         std::string description;
-        driver->GetDescription(index, description);
+        const bool allowed = driver->GetDescription(index, description) != cable::kCableNoPermission;
+        refused = refused || !allowed;
         const bool isCable = CablePort::IsCableDescription(description);
         cables += isCable ? 1 : 0;
-        context.out << index << "  " << (description.empty() ? "(no description)" : description)
+        context.out << index << "  "
+                    << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
                     << (isCable ? "  [programming cable]" : "") << "\n";
     }
     if (count == 0)
         context.out << "no devices attached\n";
     context.out << cables << " programming cable" << (cables == 1 ? "" : "s") << "\n";
+    if (refused)
+        context.err << "trelkctl: cables: " << text::Message(kMsgCableNoPermission) << "\n";
     return kExitOk;
 }
 

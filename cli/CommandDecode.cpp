@@ -13,7 +13,8 @@ Writes the text of FILE to standard output as UTF-8. FILE may be in any of the f
 program reads: UTF-16 with the FF FE mark or 8-bit text, plain or scrambled (saved profiles
 are scrambled UTF-16). Use "-" for standard input.
 
-Exit codes: 0 done, 1 the file cannot be read, 2 wrong command line.
+Exit codes: 0 done, 1 the file cannot be read or its text is not XML (or a rule script),
+2 wrong command line.
 )";
 
 int Run(CommandContext& context)
@@ -23,7 +24,7 @@ int Run(CommandContext& context)
         return Fail(context, "decode", args.error + " (see trelkctl decode --help)", kExitUsage);
     if (args.operands.size() != 1)
         return Fail(context, "decode", "expected one FILE (see trelkctl decode --help)", kExitUsage);
-    std::optional<std::string> text = ReadInputText(context, "decode", args.operands[0]);
+    std::optional<std::string> text = ReadMarkupText(context, "decode", args.operands[0]);
     if (!text)
         return kExitFailure;
     context.out << *text;

@@ -18,7 +18,8 @@ replaced as a whole or not at all. FILE may be "-" for standard input.
 Options:
   -o, --output OUT   the file to write (required)
 
-Exit codes: 0 done, 1 FILE cannot be read or OUT cannot be written, 2 wrong command line.
+Exit codes: 0 done, 1 FILE cannot be read, OUT would be larger than any reader takes
+(256 MiB) or OUT cannot be written, 2 wrong command line.
 )";
 
 int Run(CommandContext& context)
@@ -32,9 +33,15 @@ int Run(CommandContext& context)
     if (output.empty())
         return Fail(context, "encode", "the output file is missing: -o OUT (see trelkctl encode --help)",
                     kExitUsage);
-    std::optional<std::string> text = ReadInputText(context, "encode", args.operands[0]);
+    // Text that is not XML would be saved as a profile no program can open.
+    std::optional<std::string> text = ReadMarkupText(context, "encode", args.operands[0]);
     if (!text)
         return kExitFailure;
+    // A file that every reader would refuse as too big is not written in the first place.
+    if (const std::uintmax_t size = text::ScrambledUtf16Size(*text); size > text::kMaxTextFileBytes)
+        return Fail(context, "encode",
+                    "the saved form would be " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(text::kMaxTextFileBytes) + " bytes a profile may have; nothing was written");
     std::string error;
     if (!text::WriteFileAtomically(output, text::EncodeScrambledUtf16(*text), &error))
         return Fail(context, "encode", error);

@@ -6,6 +6,7 @@
 #include "codeplug/CDataAdaptor.h"
 #include "platform/base/Prompt.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/StringTable.h"
 
 #include <filesystem>
 #include <ostream>
@@ -46,6 +47,9 @@ int Run(CommandContext& context)
     std::error_code error;
     if (!args.Has({"-f", "--force"}) && std::filesystem::exists(output, error))
         return Fail(context, "read", output + " exists; use --force to replace it");
+    // Reading a whole radio only to find the output cannot be written wastes the user's time.
+    if (std::string why = OutputProblem(output); !why.empty())
+        return Fail(context, "read", text::FormatMessage(851, output.c_str(), why.c_str()));
     if (int startup = RunStartup(context, "read"); startup != kExitOk)
         return startup;
 
@@ -67,11 +71,11 @@ int Run(CommandContext& context)
         std::string why;
         if (!text::WriteFileAtomically(output, rawText, &why))
             return Fail(context, "read", "cannot write " + output + ": " + why);
-        context.err << "trelkctl: raw profile text written to " << output << "\n";
+        Note(context, "raw profile text written to " + output);
         return kExitOk;
     }
 
-    const int code = TransferExitCode(transfer.orchestrator.LastOutcome());
+    const int code = transfer.ExitCode();
     if (code != kExitOk)
         return code;
     std::unique_ptr<ProfileDocument> document = transfer.ui.TakeNewDocument();
@@ -81,7 +85,7 @@ int Run(CommandContext& context)
     // warning says so); the user corrects the profile before writing it anywhere.
     if (!document->Save(output, ProfileDocument::FrequencyCheck::Warn))
         return kExitFailure;
-    context.err << "trelkctl: profile of " << document->ModelCode() << " saved to " << output << "\n";
+    Note(context, "profile of " + document->ModelCode() + " saved to " + output);
     return kExitOk;
 }
 

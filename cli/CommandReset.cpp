@@ -3,6 +3,8 @@
 #include "cli/Command.h"
 #include "cli/Startup.h"
 
+#include "platform/text/StringTable.h"
+
 #include <ostream>
 
 namespace trelk::cli {
@@ -26,7 +28,7 @@ Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 
 not usable, 4 not confirmed (give --yes).
 )";
 
-int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)())
+int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(), int doneId)
 {
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())
@@ -41,17 +43,20 @@ int RunTransfer(CommandContext& context, const char* name, void (TransferOrchest
         return kExitFailure;
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitCancelled; // the question was answered No
-    return TransferExitCode(transfer.orchestrator.LastOutcome());
+    const int code = transfer.ExitCode();
+    if (code == kExitOk)
+        Note(context, std::string(name) + ": " + text::Message(doneId));
+    return code;
 }
 
 int RunReset(CommandContext& context)
 {
-    return RunTransfer(context, "reset", &TransferOrchestrator::Reset);
+    return RunTransfer(context, "reset", &TransferOrchestrator::Reset, 853);
 }
 
 int RunFactoryReset(CommandContext& context)
 {
-    return RunTransfer(context, "factory-reset", &TransferOrchestrator::FactoryReset);
+    return RunTransfer(context, "factory-reset", &TransferOrchestrator::FactoryReset, 854);
 }
 
 CommandRegistration resetRegistration({"reset", "reset the connected radio", kResetUsage, &RunReset});

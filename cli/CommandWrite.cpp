@@ -41,6 +41,8 @@ int Run(CommandContext& context)
         return startup;
     if (!std::ifstream(path, std::ios::binary))
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
+    if (!ReadMarkupText(context, "write", path, "is not a profile"))
+        return kExitFailure;
     if (!CheckProfileCompatibility(path, CurrentPrompt()))
         return Fail(context, "write", path + " cannot be written by this installation");
 
@@ -56,7 +58,7 @@ int Run(CommandContext& context)
         return kExitFailure;
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitFailure; // refused before any transfer (the reason is shown)
-    return TransferExitCode(transfer.orchestrator.LastOutcome());
+    return transfer.ExitCode();
 }
 
 CommandRegistration registration({"write", "write a profile file to the connected radio", kUsage, &Run});

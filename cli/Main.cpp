@@ -4,23 +4,31 @@
 #include "cli/StderrPrompt.h"
 
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
-const char* kGeneralUsage = R"(Usage: trelkctl [--yes] COMMAND [ARGS...]
+const char* kGeneralUsage = R"(Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]
        trelkctl help [COMMAND]
+       trelkctl --version
 
 Programs and inspects business two-way radios and their profiles from the command line.
 
-Global options:
-  -y, --yes    answer every question Yes (without it questions are answered No)
-  -h, --help   show this help, or with a command that command's help
+Global options (anywhere before "--"; short ones group with each other and with a
+command's flags, as in -yf):
+  -y, --yes      answer every question Yes (without it questions are answered No)
+  -q, --quiet    print errors and warnings only: no success lines, progress or notes
+  -h, --help     show this help, or with a command that command's help
+      --version  show the version of Trelk
 
 Exit codes: 0 done, 1 failed, 2 wrong command line, 3 installation or configuration not
 usable, 4 a question was answered No.
@@ -41,22 +49,35 @@ void PrintGeneralUsage(std::ostream& out)
     }
 }
 
-int Dispatch(int argc, char** argv)
+int Dispatch(int argc, char** argv, std::string& commandName)
 {
     using namespace trelk::cli;
     bool yes = false;
     bool help = false;
+    bool quiet = false;
     bool optionsEnded = false;
     std::string name;
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!optionsEnded && (arg == "--yes" || arg == "-y")) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string arg = words[i];
+        // "-yf": the global flags at its start are taken here, the rest goes on as "-f".
+        if (!optionsEnded && arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
+            std::string_view("yqh").find(arg[1]) != std::string_view::npos) {
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
+            arg = arg.substr(0, 2);
+        }
+        if (!optionsEnded && arg == "--version") {
+            std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
+            return kExitOk;
+        } else if (!optionsEnded && (arg == "--yes" || arg == "-y")) {
             yes = true;
+        } else if (!optionsEnded && (arg == "--quiet" || arg == "-q")) {
+            quiet = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             help = true;
         } else if (name.empty() && !optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            std::cerr << "trelkctl: unknown option " << arg << " (see trelkctl --help)\n";
+            std::cerr << "trelkctl: unknown option " << OptionForMessage(arg) << " (see trelkctl --help)\n";
             return kExitUsage;
         } else if (name.empty() && arg != "--") {
             name = arg;
@@ -75,6 +96,7 @@ int Dispatch(int argc, char** argv)
         PrintGeneralUsage(help ? std::cout : std::cerr);
         return help ? kExitOk : kExitUsage;
     }
+    commandName = name;
     const CommandInfo* command = FindCommand(name);
     if (!command) {
         std::cerr << "trelkctl: unknown command '" << name << "' (see trelkctl --help)\n";
@@ -85,14 +107,37 @@ int Dispatch(int argc, char** argv)
         return kExitOk;
     }
 
-    StderrPrompt prompt(std::cerr, yes);
+    StderrPrompt prompt(std::cerr, yes, quiet);
     trelk::SetCurrentPrompt(&prompt);
-    CommandContext context{args, std::cin, std::cout, std::cerr, yes};
+    CommandContext context{args, std::cin, std::cout, std::cerr, yes, quiet};
     int code = command->run(context);
     trelk::SetCurrentPrompt(nullptr);
     if (code == kExitFailure && prompt.Declined())
         code = kExitCancelled;
     return code;
+}
+
+// Everything written to stdout must have arrived: a full disk or a closed pipe makes the
+// command fail, never a silent success. The reason goes to stderr.
+int CheckStdout(int code, const std::string& commandName)
+{
+    std::cout.flush();
+    bool failed = !std::cout;
+    int error = failed ? EIO : 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        failed = true;
+        error = errno ? errno : EIO;
+    }
+    // A stdout that was never open (">&-") had nothing to lose when nothing went to it.
+    if (std::fclose(stdout) != 0 && !failed && errno != EBADF) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return code;
+    std::cerr << "trelkctl: " << (commandName.empty() ? "" : commandName + ": ")
+              << "cannot write the output: " << std::strerror(error) << "\n";
+    return trelk::cli::kExitFailure;
 }
 
 } // namespace
@@ -101,10 +146,12 @@ int main(int argc, char** argv)
 {
     // The 8-bit file form is in the user's locale charset; numbers keep the C locale.
     std::setlocale(LC_CTYPE, "");
+    // Ctrl+C or a kill during a save leaves no temporary file beside the profile.
+    trelk::text::RemoveTemporaryFilesOnSignals();
+    std::string commandName;
     try {
-        int code = Dispatch(argc, argv);
-        std::cout.flush();
-        return code;
+        int code = Dispatch(argc, argv, commandName);
+        return CheckStdout(code, commandName);
     } catch (const trelk::CZantTrelkException& e) {
         std::string text = trelk::text::Message(e.MessageId());
         std::cerr << "trelkctl: " << (text.empty() ? "error" : text) << e.Trail() << "\n";

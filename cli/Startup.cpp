@@ -2,6 +2,7 @@
 
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
+#include "platform/config/ConfigStore.h"
 
 namespace trelk::cli {
 
@@ -11,6 +12,10 @@ int RunStartup(CommandContext& context, const char* command)
     if (outcome.ok)
         return kExitOk;
     std::string step = outcome.step.substr(0, outcome.step.find('\n'));
+    // A configuration that cannot be written names its directory and the reason.
+    const std::string& why = config::CurrentConfig().LastError();
+    if (outcome.messageId == 130 && !why.empty())
+        step += " (" + why + ")";
     return Fail(context, command, "start-up failed at: " + step, kExitStartup);
 }
 

@@ -26,6 +26,9 @@ std::string Indented(const std::string& text)
 PromptAnswer StderrPrompt::Show(const std::string& text, unsigned style, int messageId)
 {
     (void)messageId;
+    const unsigned buttons = style & kPromptButtonMask;
+    if (m_quiet && (style & kPromptIconMask) == kPromptInformation && buttons == kPromptOk)
+        return PromptAnswer::Ok;
     m_err << "trelkctl: " << Indented(text);
     PromptAnswer answer = PromptAnswer::Ok;
     const char* taken = nullptr;

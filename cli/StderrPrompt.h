@@ -12,7 +12,11 @@ namespace trelk::cli {
 // taken.
 class StderrPrompt : public IPrompt {
 public:
-    StderrPrompt(std::ostream& err, bool answerYes) : m_err(err), m_yes(answerYes) {}
+    // quiet: information that asks nothing is not shown (--quiet).
+    StderrPrompt(std::ostream& err, bool answerYes, bool quiet = false)
+        : m_err(err), m_yes(answerYes), m_quiet(quiet)
+    {
+    }
     PromptAnswer Show(const std::string& text, unsigned style, int messageId) override;
 
     // Whether some question was answered No because --yes was not given.
@@ -21,6 +25,7 @@ public:
 private:
     std::ostream& m_err;
     bool m_yes;
+    bool m_quiet;
     bool m_declined = false;
 };
 

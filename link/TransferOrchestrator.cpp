@@ -326,11 +326,7 @@ void TransferOrchestrator::ContinueRead()
     if (document)
         answer = text::ShowMessage(m_ui.Prompt(), kMsgNewOrOverwrite, kPromptYesNoCancel | kPromptQuestion);
     if (answer == PromptAnswer::Yes) {
-        std::string text;
-        if (!CDataAdaptor::VirtualCP2XML(*m_image, text, m_ui.Prompt())) {
-            Finish(Outcome::Failed);
-            return;
-        }
+        // The new document converts the image (and shows why, when it cannot).
         Finish(m_ui.CreateDocumentFromImage(*m_image) ? Outcome::Succeeded : Outcome::Failed);
     } else if (answer == PromptAnswer::No) {
         // A radio's profile that cannot be loaded leaves the open profile as it was.

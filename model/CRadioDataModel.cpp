@@ -1,5 +1,7 @@
 #include "model/CRadioDataModel.h"
 
+#include "model/InstalledSchema.h"
+
 #include "model/CScriptDispatch.h"
 #include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
@@ -175,8 +177,6 @@ bool CRadioDataModel::LoadStages(const std::string& source, bool isFile)
         return false;
     }
 
-    xml::SchemaCollection schemas;
-    xml::Document schemaDocument;
     m_profileDocument = xml::Document();
 
     std::optional<std::string> schemaText = ReadInstalledFile(kSchema);
@@ -184,11 +184,7 @@ bool CRadioDataModel::LoadStages(const std::string& source, bool isFile)
         ShowMissingFiles();
         return false;
     }
-    // A schema text that does not parse leaves an empty document, which the collection
-    // refuses as a platform error.
-    schemaDocument.LoadXml(*schemaText);
-    schemas.Add(format::kProfileNamespace, schemaDocument);
-    m_profileDocument.SetSchemas(schemas);
+    m_profileDocument.SetSchemas(InstalledSchema::For(*schemaText));
     m_profileDocument.SetSelectionNamespaces(format::kProfileSelectionNamespaces);
     // The hooks found for the previous schema do not apply to this one.
     m_dispatch->ClearCache();

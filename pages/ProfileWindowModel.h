@@ -93,7 +93,6 @@ public:
     EditCommandFlags& EditCommands() override { return m_editCommands; }
     void RefreshChannelIcons() override { m_tree.RefreshChannelIcons(); }
     void PostFocusRequest(int message, int argument) override;
-    FrequencyPageMemory& FrequencyPosition() override { return m_frequencyPosition; }
 
 private:
     void Posted();
@@ -114,7 +113,6 @@ private:
     std::function<void()> m_postHook;
     IHelpPane* m_helpPane = nullptr;
     EditCommandFlags m_editCommands;
-    FrequencyPageMemory m_frequencyPosition;
     UndoHistory m_history;
     int m_channelIndex = 0;
     Size m_pageSize;

@@ -8,6 +8,7 @@ trelk_packages=(
   libxml2-dev libxslt1-dev libftdi1-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools dbus
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   poppler-utils
 )
 

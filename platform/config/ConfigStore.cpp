@@ -39,12 +39,17 @@ public:
     {
         std::error_code ec;
         auto dir = std::filesystem::path(hivePath).parent_path();
-        if (!dir.empty())
-            std::filesystem::create_directories(dir, ec);
+        if (!dir.empty() && !std::filesystem::create_directories(dir, ec) && ec) {
+            m_error = "The configuration directory '" + dir.string() + "' cannot be created: " + ec.message();
+            return;
+        }
         m_fd = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (m_fd < 0) {
+            m_error = "The configuration directory '" + dir.string() + "' cannot be written to: " + std::strerror(errno);
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
     }
     ~HiveLock()
     {
@@ -54,9 +59,12 @@ public:
     HiveLock(const HiveLock&) = delete;
     HiveLock& operator=(const HiveLock&) = delete;
     bool Held() const { return m_fd >= 0; }
+    // Why the lock is not held: the directory and the reason.
+    const std::string& Error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    std::string m_error;
 };
 
 std::unique_ptr<ConfigStore>& DefaultStore()
@@ -163,7 +171,7 @@ template <typename Change> bool ConfigStore::ChangeUserHive(Change change)
     }
     HiveLock lock(m_userPath);
     if (!lock.Held()) {
-        m_lastError = "Cannot lock the configuration file '" + m_userPath + "': " + std::strerror(errno);
+        m_lastError = lock.Error();
         return false;
     }
     auto hive = LoadHive(HiveKind::User);

@@ -55,6 +55,7 @@ inline constexpr int kMsgEnterPassword = 379;
 inline constexpr int kMsgRadioMemoryCorrupted = 390;
 inline constexpr int kMsgProfileIncompatible = 396;
 inline constexpr int kMsgSeveralCables = 397;
+inline constexpr int kMsgCableNoPermission = 1050;
 inline constexpr int kMsgRadioCodeplugTooNew = 402;
 inline constexpr int kMsgRadioRegionUnsupported = 403;
 inline constexpr int kMsgWarning = 409;
@@ -66,23 +67,15 @@ inline constexpr int kMsgUseRadioEdition = 504;
 inline constexpr int kMsgFactoryResetQuestion = 508;
 inline constexpr int kMsgRadioCodeplugOlder = 530;
 
+// Channel, RF frequency and scan list pages.
+inline constexpr int kMsgInvalidValue = 261;
+inline constexpr int kMsgTwoWattLimit = 457;
+inline constexpr int kMsgTwoWattPowerQuestion = 460;
+inline constexpr int kMsgOutOfRange = 510;
+inline constexpr int kMsgSameTxFrequency = 514;
+inline constexpr int kMsgPresetChannelQuestion = 534;
+
 // New messages: add their names below.
-// The desktop program's windows and dialogs.
-inline constexpr int kMsgHelpNotConfigured = 146;
-inline constexpr int kMsgHelpFileInvalid = 147;
-inline constexpr int kMsgHelpFileMissing = 148;
-inline constexpr int kMsgDealerInfoLoadFailed = 263;
-inline constexpr int kMsgNoLanguage = 264;
-inline constexpr int kMsgNoTemplates = 296;
-inline constexpr int kMsgRestartForLanguage = 330;
-inline constexpr int kMsgCableConnected = 334;
-inline constexpr int kMsgCableNotConnected = 336;
-inline constexpr int kMsgRegistryOpenFailed = 373;
-inline constexpr int kMsgRegistryWriteFailed = 374;
-inline constexpr int kMsgDealerInfoTooLong = 375;
-inline constexpr int kMsgRecentFileGone = 901;
-inline constexpr int kMsgWaitingForRadioLink = 902;
-inline constexpr int kMsgSaveChanges = 61699;
 // The page framework, the navigation tree and the Radio Information page.
 inline constexpr int kMsgSetControlColour = 142;
 inline constexpr int kMsgSetBackgroundColour = 143;
@@ -112,6 +105,23 @@ inline constexpr int kMsgTxFrequencyRange = 489;
 inline constexpr int kMsgRxFrequencyRange = 490;
 inline constexpr int kMsgTreeCustomizedDPL = 524;
 
+// The desktop program's windows and dialogs.
+inline constexpr int kMsgHelpNotConfigured = 146;
+inline constexpr int kMsgHelpFileInvalid = 147;
+inline constexpr int kMsgHelpFileMissing = 148;
+inline constexpr int kMsgDealerInfoLoadFailed = 263;
+inline constexpr int kMsgNoLanguage = 264;
+inline constexpr int kMsgNoTemplates = 296;
+inline constexpr int kMsgRestartForLanguage = 330;
+inline constexpr int kMsgCableConnected = 334;
+inline constexpr int kMsgCableNotConnected = 336;
+inline constexpr int kMsgRegistryOpenFailed = 373;
+inline constexpr int kMsgRegistryWriteFailed = 374;
+inline constexpr int kMsgDealerInfoTooLong = 375;
+inline constexpr int kMsgRecentFileGone = 901;
+inline constexpr int kMsgWaitingForRadioLink = 902;
+inline constexpr int kMsgSaveChanges = 61699;
+
 // Reports: the chooser, the report window and report generation.
 inline constexpr int kMsgOkButton = 140;
 inline constexpr int kMsgCancelButton = 141;
@@ -126,7 +136,6 @@ inline constexpr int kMsgClose = 384;
 inline constexpr int kMsgMail = 392;
 inline constexpr int kMsgNoMailClient = 393;
 inline constexpr int kMsgReportFailed = 420;
-inline constexpr int kMsgTwoWattLimit = 457;
 inline constexpr int kMsgDefaultMark = 459;
 inline constexpr int kMsgReportNotSaved = 1000;
 

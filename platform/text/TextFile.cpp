@@ -93,8 +93,16 @@ std::string ValidUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();)
-        AppendUtf8(out, NextUtf8(bytes, i));
+    for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, nearly all of a profile or schema, are copied as they are.
+        size_t end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+            ++end;
+        out.append(bytes.data() + i, end - i);
+        i = end;
+        if (i < bytes.size())
+            AppendUtf8(out, NextUtf8(bytes, i));
+    }
     return out;
 }
 
@@ -196,7 +204,24 @@ std::string DecodeText(std::string_view bytes)
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
         return DecodeUtf16(bytes.substr(2));
+    // A UTF-8 byte-order mark before a plain text, as editors write it: the text is UTF-8
+    // whatever the locale says. (No scrambled text begins with these bytes.)
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        std::string_view rest = bytes.substr(kUtf8Mark.size());
+        rest = rest.substr(0, std::min(rest.find('\0'), rest.size()));
+        if (BeginsPlain(rest))
+            return Utf16ToUtf8(Utf8ToUtf16(rest));
+    }
     return Decode8Bit(bytes);
+}
+
+std::uintmax_t ScrambledUtf16Size(std::string_view utf8)
+{
+    std::uintmax_t units = 0;
+    for (size_t i = 0; i < utf8.size();)
+        units += NextUtf8(utf8, i) >= 0x10000 ? 2 : 1;
+    return 2 + 2 * units;
 }
 
 bool ReadText(std::istream* in, std::string& text)

@@ -16,6 +16,9 @@ namespace trelk::text {
 //   8-bit, plain       text in the locale charset beginning with "<?xml" or "Option Explicit"
 //   8-bit, scrambled   every byte of the locale-charset text XORed with kScrambleKey
 //
+// A UTF-8 byte-order mark (EF BB BF) before a plain 8-bit text is skipped; that text is read
+// as UTF-8.
+//
 // The beginnings are compared without regard to case. A zero unit (or byte) ends the text.
 //
 // 0xF7 never occurs in UTF-8, so an 8-bit scrambled text never turns a character into a zero
@@ -55,6 +58,8 @@ bool BeginsWithPlainMark(std::u16string_view units);
 
 // The saved form of a profile: FF FE followed by the scrambled UTF-16LE text of utf8.
 std::string EncodeScrambledUtf16(std::string_view utf8);
+// The size in bytes of EncodeScrambledUtf16(utf8), without making it.
+std::uintmax_t ScrambledUtf16Size(std::string_view utf8);
 
 // Conversions. Malformed input (lone surrogates, invalid UTF-8) becomes U+FFFD; nothing is
 // dropped silently.

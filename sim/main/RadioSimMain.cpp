@@ -30,6 +30,10 @@ bool SaveMemory(const SimulatorServer& server, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("trelk-radio-sim (Trelk) %s\n", TRELK_VERSION);
+        return 0;
+    }
     SimulatorCommandLine options;
     try {
         options = SimulatorCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));

@@ -11,7 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace trelk {
 namespace {
@@ -36,10 +41,10 @@ protected:
     // Runs trelkctl with a shell command line tail, the environment given, and collects
     // its exit code and output.
     Outcome Start(const std::string& args, const std::string& env = "",
-                  const std::string& input = "/dev/null")
+                  const std::string& input = "/dev/null", const std::string& output = "")
     {
-        std::string command =
-            env + " " TRELKCTL_PATH " " + args + " >" + dir + "/out 2>" + dir + "/err <" + input;
+        std::string command = env + " " TRELKCTL_PATH " " + args + " >" + (output.empty() ? dir + "/out" : output) +
+            " 2>" + dir + "/err <" + input;
         int status = std::system(command.c_str());
         Outcome run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -48,7 +53,180 @@ protected:
         return run;
     }
     std::string Path(const std::string& name) { return dir + "/" + name; }
+    // The build tree's installation with a configuration of the test's own.
+    std::string Installed() { return "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg"); }
 };
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(Trelkctl, SavedFilesFollowTheUmaskAndOutputsThatAreNotFilesAreKept)
+{
+    ASSERT_TRUE(text::WriteFileAtomically(Path("in.xml"), "<?xml version=\"1.0\"?><a/>"));
+    const std::string encoded = text::EncodeScrambledUtf16("<?xml version=\"1.0\"?><a/>");
+    // The radio's password is in every saved profile: a private umask keeps it private.
+    for (const auto& [mask, mode] : {std::pair{"077", 0600}, {"022", 0644}}) {
+        std::filesystem::remove(Path("new.ky0"));
+        Outcome run = Start("encode " + Path("in.xml") + " -o " + Path("new.ky0"), std::string("umask ") + mask + ";");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(ModeOf(Path("new.ky0")), static_cast<mode_t>(mode)) << mask;
+    }
+    // -o /dev/stdout writes into whatever stdout is, here a file the shell opened.
+    Outcome toStdout = Start("encode " + Path("in.xml") + " -o /dev/stdout");
+    ASSERT_EQ(toStdout.code, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, encoded);
+    // A FIFO gets the bytes and stays a FIFO.
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    Outcome toFifo = Start("encode " + Path("in.xml") + " -o " + Path("fifo"), "cat " + Path("fifo") + " >" +
+                               Path("got") + " & ");
+    ASSERT_EQ(toFifo.code, 0) << toFifo.err;
+    std::system("wait");
+    for (int i = 0; i < 500 && ReadAll(Path("got")).size() < encoded.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadAll(Path("got")), encoded);
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+}
+
+TEST_F(Trelkctl, OutputThatCannotBeWrittenFails)
+{
+    ASSERT_TRUE(text::WriteFileAtomically(Path("in.xml"), "<?xml version=\"1.0\"?><a/>"));
+    Outcome validate = Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0", Installed());
+    if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    ASSERT_EQ(validate.code, 0) << validate.err;
+    for (const std::string& args : std::vector<std::string>{"validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                                   "decode " + Path("in.xml"), "--help"}) {
+        Outcome run = Start(args, Installed(), "/dev/null", "/dev/full");
+        EXPECT_EQ(run.code, 1) << args << "\n" << run.err;
+        EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << args << "\n" << run.err;
+    }
+}
+
+TEST_F(Trelkctl, PlainProfileWithAUtf8MarkIsAccepted)
+{
+    const std::string text = text::ReadTextFile(TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0").text;
+    std::ofstream(Path("marked.xml"), std::ios::binary) << "\xEF\xBB\xBF" << text;
+    Outcome decode = Start("decode " + Path("marked.xml"));
+    ASSERT_EQ(decode.code, 0) << decode.err;
+    EXPECT_EQ(decode.out, text);
+    Outcome validate = Start("validate " + Path("marked.xml"), Installed());
+    if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    EXPECT_EQ(validate.code, 0) << validate.err << validate.out;
+}
+
+TEST_F(Trelkctl, WriteOfAFileThatIsNotAProfileSaysSo)
+{
+    std::ofstream(Path("garbage.ky0"), std::ios::binary) << "\x01\x02garbage\xFF";
+    Outcome run = Start("write " + Path("garbage.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
+    if (run.code == 3 && run.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(text::Message(511)), std::string::npos) << run.err;
+}
+
+TEST_F(Trelkctl, EveryProgramSaysTheOneVersion)
+{
+    const std::string region = ReadAll(TRELK_SOURCE_DIR "/data/lib/Region.stv");
+    const std::string marker = "<ProductVersion value=\"";
+    const size_t at = region.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string version = region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
+    EXPECT_EQ(version, TRELK_PROJECT_VERSION) << "the installed data and the build say one version";
+    for (const std::string program : {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
+        const std::string path = TRELK_BUILD_DIR "/" + program;
+        if (!std::filesystem::exists(path))
+            continue; // a build without that program
+        std::system((path + " --version >" + Path("version") + " 2>&1").c_str());
+        const std::string name = std::filesystem::path(program).filename().string();
+        EXPECT_EQ(ReadAll(Path("version")), name + " (Trelk) " + version + "\n") << program;
+    }
+}
+
+TEST_F(Trelkctl, RadioCommandsRefuseAnUnknownCableDriverAndAnOutputThatCannotBeWritten)
+{
+    for (const char* command : {"cables", "identify", "reset"}) {
+        Outcome run = Start(command, Installed() + " TRELK_CABLE=bogus");
+        EXPECT_EQ(run.code, 1) << command << run.err;
+        EXPECT_NE(run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
+                  std::string::npos)
+            << run.err;
+    }
+    // Checked before any radio is looked for: here none is attached at all.
+    Outcome read = Start("read -o " + Path("missing/dir/x.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
+    EXPECT_EQ(read.code, 1) << read.err;
+    EXPECT_EQ(read.err, "trelkctl: read: " +
+                            text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
+                                                ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
+                            "\n");
+}
+
+TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
+{
+    // Half the limit in ASCII gives a saved form two bytes above it.
+    {
+        std::ofstream big(Path("big.xml"), std::ios::binary);
+        big << "<?xml version=\"1.0\"?>";
+        big << std::string(text::kMaxTextFileBytes / 2 - 21, 'a');
+    }
+    ASSERT_EQ(std::filesystem::file_size(Path("big.xml")), text::kMaxTextFileBytes / 2);
+    Outcome run = Start("encode " + Path("big.xml") + " -o " + Path("big.ky0"));
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("encode: the saved form would be"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("big.ky0")));
+}
+
+// A save interrupted by Ctrl+C or a kill leaves the old file or the new one, and no
+// temporary file beside it; the program ends as the signal ends programs.
+TEST_F(Trelkctl, SignalDuringASaveLeavesNoTemporaryFile)
+{
+    {
+        std::ofstream big(Path("big.xml"), std::ios::binary);
+        big << "<?xml version=\"1.0\"?><a>" << std::string(24u << 20, 'x') << "</a>";
+    }
+    const std::string old = text::EncodeScrambledUtf16("<?xml version=\"1.0\"?><old/>");
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(text::WriteFileAtomically(Path("target.ky0"), old));
+        bool caught = false;
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::execl(TRELKCTL_PATH, TRELKCTL_PATH, "encode", Path("big.xml").c_str(), "-o",
+                        Path("target.ky0").c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            // Strike while the temporary file is being written.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!caught && std::chrono::steady_clock::now() < deadline) {
+                for (const auto& entry : std::filesystem::directory_iterator(dir))
+                    if (entry.path().filename().string().rfind("target.ky0.", 0) == 0)
+                        caught = true;
+                if (!caught && ::waitpid(pid, nullptr, WNOHANG) == pid)
+                    break; // finished before it could be caught; try again
+            }
+            int status = 0;
+            if (caught) {
+                ::kill(pid, signal);
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                EXPECT_EQ(entry.path().filename().string().rfind("target.ky0.", 0), std::string::npos)
+                    << entry.path();
+            const std::string now = ReadAll(Path("target.ky0"));
+            EXPECT_TRUE(now == old || now.size() == text::ScrambledUtf16Size(ReadAll(Path("big.xml"))))
+                << "the old or the whole new file, " << now.size() << " bytes";
+        }
+        EXPECT_TRUE(caught) << "the save was never seen in progress";
+    }
+}
 
 TEST_F(Trelkctl, EncodeThenDecodeGivesTheTextBack)
 {
@@ -68,6 +246,7 @@ TEST_F(Trelkctl, EncodeThenDecodeGivesTheTextBack)
 TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
 {
     ASSERT_TRUE(text::WriteFileAtomically(Path("f"), "<?xml?>"));
+    ASSERT_TRUE(text::WriteFileAtomically(Path("plain"), "<a/>"));
     const struct {
         std::string args;
         int code;
@@ -84,6 +263,9 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"encode " + Path("f"), 2, "encode: the output file is missing"},
         {"encode " + Path("f") + " -o", 2, "option -o needs a value"},
         {"encode " + Path("f") + " -o " + Path("no/such/dir/x"), 1, "encode: Cannot create a temporary file"},
+        // Plain text without the declaration is taken as scrambled: its decoded text is not XML.
+        {"decode " + Path("plain"), 1, "decode: " + Path("plain") + " is not XML in any form"},
+        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1, "encode: " + Path("plain") + " is not XML"},
         {"info extra", 2, "info: no arguments expected"},
     };
     for (const auto& c : cases) {
@@ -94,10 +276,34 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
         }
     }
+    EXPECT_FALSE(std::filesystem::exists(Path("plain.ky0"))) << "nothing saved from text that is not XML";
     for (const char* help : {"--help", "help", "help decode", "decode --help", "encode -h", "info --help"}) {
         Outcome run = Start(help);
         EXPECT_EQ(run.code, 0) << help;
         EXPECT_EQ(run.out.rfind("Usage: trelkctl", 0), 0u) << help << "\n" << run.out;
+    }
+}
+
+TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
+{
+    std::ofstream(Path("file")) << "not a directory";
+    struct Case {
+        std::string home;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
+    if (::geteuid() != 0) { // permissions do not hold root back
+        ASSERT_EQ(::mkdir(Path("locked").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(Path("locked/trelk").c_str(), 0500), 0);
+        cases.push_back({Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        Outcome run = Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                            "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
+        EXPECT_EQ(run.code, 3) << run.err;
+        const std::string last = run.err.substr(run.err.rfind("trelkctl: validate: "));
+        EXPECT_NE(last.find("configuration directory " + c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << last;
     }
 }
 

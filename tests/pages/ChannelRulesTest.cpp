@@ -5,7 +5,7 @@
 #include "pages/ChannelRules.h"
 #include "pages/FrequencyText.h"
 #include "platform/text/StringTable.h"
-#include "tests/pages/InstalledProfile.h"
+#include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@ namespace {
 
 using namespace channel_rules;
 
-class ChannelRulesTest : public InstalledProfileTest {
+class ChannelRulesTest : public ChannelPageTest {
 protected:
     // 4 W display model, 8 channels in use; Preset 1 on channel 0 (upper right button),
     // Preset 2 on channel 1 (lower left button).
     void SetUp() override
     {
-        InstalledProfileTest::SetUp();
+        ChannelPageTest::SetUp();
         Open("KUD41904");
     }
 

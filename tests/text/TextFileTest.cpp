@@ -56,6 +56,10 @@ TEST(ReadingRule, RecognisesTheFourForms)
         {"odd final byte ignored", Utf16Le(u"<?xml b") + "\x41", "<?xml b"},
         {"lone surrogate replaced", Utf16Le(std::u16string(u"<?xml ") + char16_t(0xD800) + u"z"),
          "<?xml \xEF\xBF\xBDz"},
+        // A UTF-8 byte-order mark, as editors write it, before a plain text is skipped.
+        {"utf-8 mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a b=\"caf\xC3\xA9\"/>",
+         "<?xml version=\"1.0\"?><a b=\"caf\xC3\xA9\"/>"},
+        {"utf-8 mark before a script", "\xEF\xBB\xBFOption Explicit\r\n", "Option Explicit\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeText(c.bytes), c.expected) << c.name;
@@ -63,6 +67,12 @@ TEST(ReadingRule, RecognisesTheFourForms)
 
 // Characters that straddle the reader's internal chunk sizes (1023 units, 1023 bytes, 64 KiB)
 // must come out whole.
+TEST(ReadingRule, ScrambledSizeIsTheSizeOfTheSavedForm)
+{
+    for (const std::string text : {"", "<?xml?>", "caf\xC3\xA9 \xF0\x9F\x93\xBB", "\xFF bad \xC3"})
+        EXPECT_EQ(ScrambledUtf16Size(text), EncodeScrambledUtf16(text).size()) << text;
+}
+
 TEST(ReadingRule, LongTextsSurviveChunkBoundaries)
 {
     std::string text = "<?xml?>";

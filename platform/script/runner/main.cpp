@@ -135,6 +135,10 @@ bool ReadFile(const std::string& path, std::string& text)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("trelk-vbscript (Trelk) %s\n", TRELK_VERSION);
+        return 0;
+    }
     uint64_t steps = 0;
     std::string xmlPath;
     bool showXml = false;
