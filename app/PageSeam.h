@@ -33,7 +33,7 @@ constexpr int kPageKindCount = 10;
 constexpr int kRadioInfoPage = 0;
 
 // Commands the main window routes to the views of the active profile window.
-enum class EditCommand { Add, Delete, Rename };
+enum class EditCommand { Add, Delete, Rename, Undo, Redo };
 
 // What the profile window offers its views: everything a page or the tree reaches outside
 // itself (pages::IPageSite: the profile, the edit session, the prompt, the settings, the help

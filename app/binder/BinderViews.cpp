@@ -1,6 +1,9 @@
 #include "app/binder/BinderViews.h"
 
 #include "app/binder/InstallBinder.h"
+#include "app/ChildFrame.h"
+#include "document/ProfileDocument.h"
+#include "model/EditSession.h"
 #include "pages/PageCatalog.h"
 
 #include <QVBoxLayout>
@@ -19,7 +22,20 @@ QVBoxLayout* BareLayout(QWidget* widget)
 
 } // namespace
 
-TreeView::TreeView(app::IPageHost& host, QWidget* parent) : QWidget(parent), m_model(host)
+static pages::ProfileUndo::Document UndoAccess(app::IPageHost& host)
+{
+    return {[&host] { return host.Document().Store().GetProfileDocument().Xml(); },
+            [&host](const std::string& xml) { return host.Document().Store().LoadProfile(xml, false); },
+            [&host] { return host.Document().IsModified(); },
+            [&host](bool modified) {
+                host.Document().SetModified(modified);
+                if (modified)
+                    host.SetModified(); // the window's title follows
+            }};
+}
+
+TreeView::TreeView(app::IPageHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_model(host), m_undo(UndoAccess(host))
 {
     setObjectName(QStringLiteral("treeView"));
     m_widget = new TreeWidget(m_model, this);
@@ -29,6 +45,8 @@ TreeView::TreeView(app::IPageHost& host, QWidget* parent) : QWidget(parent), m_m
 
 TreeView::~TreeView()
 {
+    if (m_listener)
+        m_host.Session().RemoveChangeListener(m_listener);
     // The widget watches the model: it goes first.
     delete m_widget;
 }
@@ -38,6 +56,10 @@ void TreeView::InitialUpdate()
     // Builds the items and shows the Radio Information page; the widget follows the model.
     m_model.OnInitialUpdate();
     m_widget->Reload();
+    // The fix-ups of the build may have changed the profile: that is where undo starts.
+    m_undo.Reset();
+    if (!m_listener)
+        m_listener = m_host.Session().AddChangeListener([this] { m_undo.Changed(); });
 }
 
 void TreeView::OnDocumentUpdate(const void* sender, std::uint32_t hint)
@@ -62,6 +84,10 @@ bool TreeView::OnEditCommand(app::EditCommand command)
     case app::EditCommand::Rename:
         m_model.OnRename();
         return true;
+    case app::EditCommand::Undo:
+        return m_undo.Undo(m_model, m_host);
+    case app::EditCommand::Redo:
+        return m_undo.Redo(m_model, m_host);
     }
     return false;
 }
@@ -84,6 +110,15 @@ void PageView::InitialUpdate()
 {
     m_page->OnInitialUpdate(m_host);
     m_form->SetResizeHandler([this](int width, int height) { m_page->OnSize(width, height); });
+}
+
+bool PageView::ValidatePage()
+{
+    if (auto* frame = dynamic_cast<app::ChildFrame*>(&m_host)) {
+        if (auto* tree = dynamic_cast<TreeView*>(frame->Tree()))
+            tree->Model().CommitPendingLabel();
+    }
+    return m_page->ValidatePage();
 }
 
 void PageView::OnDocumentUpdate(const void* sender, std::uint32_t hint)

@@ -5,6 +5,7 @@
 #include "app/binder/TreeWidget.h"
 #include "pages/CBaseView.h"
 #include "pages/CZantTrelkTreeView.h"
+#include "pages/ProfileUndo.h"
 
 #include <QWidget>
 
@@ -12,7 +13,9 @@
 
 namespace trelk::binder {
 
-// The navigation tree of a profile window: the toolkit-free model and its tree widget.
+// The navigation tree of a profile window: the toolkit-free model, its tree widget and the
+// undo history of the profile (it lives as long as the tree: a profile replaced from a radio
+// builds the tree anew and starts a new history). Undo and Redo arrive as Edit commands.
 class TreeView final : public QWidget, public app::IPaneView {
     Q_OBJECT
 public:
@@ -27,9 +30,13 @@ public:
 
     pages::CZantTrelkTreeView& Model() noexcept { return m_model; }
     TreeWidget& Tree() noexcept { return *m_widget; }
+    pages::ProfileUndo& Undo() noexcept { return m_undo; }
 
 private:
+    app::IPageHost& m_host;
     pages::CZantTrelkTreeView m_model;
+    pages::ProfileUndo m_undo;
+    int m_listener = 0;
     TreeWidget* m_widget;
 };
 
@@ -45,7 +52,9 @@ public:
     void OnDocumentUpdate(const void* sender, std::uint32_t hint) override;
     int PageKind() const override { return static_cast<int>(m_page->Kind()); }
     pages::CBaseView* Page() override { return m_page.get(); }
-    bool ValidatePage() override { return m_page->ValidatePage(); }
+    // A channel label still being edited in the tree is committed first: Save, Write and
+    // Report all ask the shown page before they start.
+    bool ValidatePage() override;
 
     FormView& Form() noexcept { return *m_form; }
 

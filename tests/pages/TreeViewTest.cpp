@@ -305,5 +305,24 @@ TEST_F(TreeViewTest, UndoAndRedoWalkBackToTheProfileAsOpened)
     EXPECT_FALSE(window->CanRedo());
 }
 
+TEST_F(TreeViewTest, UndoingBackToASavedStateClearsTheModifiedMark)
+{
+    OpenTemplate("KUD41904.ky0");
+    const int item = Tree().ChannelItem(0);
+    Tree().BeginLabelEdit(item);
+    ASSERT_TRUE(Tree().EndLabelEdit(item, "GATE"));
+    document->modified = false; // saved here
+    Tree().BeginLabelEdit(Tree().ChannelItem(0));
+    ASSERT_TRUE(Tree().EndLabelEdit(Tree().ChannelItem(0), "YARD"));
+    ASSERT_TRUE(document->modified);
+
+    ASSERT_TRUE(window->Undo());
+    EXPECT_EQ(Channel(0).GetAttributeText("name"), "GATE");
+    EXPECT_FALSE(document->modified);
+    ASSERT_TRUE(window->Undo());
+    EXPECT_EQ(Channel(0).GetAttributeText("name"), "CHAN 1");
+    EXPECT_TRUE(document->modified) << "the profile as opened differs from the saved one";
+}
+
 } // namespace
 } // namespace trelk::testing

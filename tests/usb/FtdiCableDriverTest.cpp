@@ -210,6 +210,33 @@ TEST_F(FtdiCable, LineSettingsOffTheRadiosGarbleEveryByte)
     }
 }
 
+TEST_F(FtdiCable, AHandshakeTheCableNeverGivesHoldsTheTransmitter)
+{
+    struct Case {
+        std::uint16_t mode;
+        const char* recorded;
+        bool answered;
+    };
+    // The radio cable drives neither CTS nor DSR.
+    const Case cases[] = {
+        {kFlowNone, "none", true},
+        {kFlowRtsCts, "rts-cts", false},
+        {kFlowDtrDsr, "dtr-dsr", false},
+        {kFlowXonXoff, "xon-xoff xon 17 xoff 19", true},
+    };
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        std::unique_ptr<ICableDevice> device = OpenLine();
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->SetFlowControl(c.mode, 0x11, 0x13), kCableOk);
+        EXPECT_EQ(LastRecord("flow"), c.recorded);
+        EXPECT_EQ(Exchange(*device, kStatusRequest, 64), c.answered ? expected : Bytes{});
+        device->Close();
+    }
+}
+
 TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
 {
     struct Case {
@@ -281,6 +308,7 @@ TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
     ftdi_context* context = ftdi_new();
     ASSERT_NE(context, nullptr);
     ASSERT_EQ(ftdi_usb_open(context, 0x0403, 0x6001), 0) << ftdi_get_error_string(context);
+    EXPECT_EQ(context->type, TYPE_R) << "libftdi1 takes the chip for the cable's chip class";
     EXPECT_EQ(ftdi_set_baudrate(context, 16406), 0);
     EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
     EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);

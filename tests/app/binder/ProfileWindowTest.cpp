@@ -130,6 +130,36 @@ private slots:
         QVERIFY(child->Document().IsModified());
         QVERIFY(answers.shown.empty());
         QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-renamed")).isEmpty());
+
+        // Undo takes the rename back (and with it the modified mark); redo brings it again.
+        QVERIFY(tree->OnEditCommand(EditCommand::Undo));
+        QTRY_COMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("CHAN 1"));
+        QVERIFY(!child->Document().IsModified());
+        QVERIFY(!tree->OnEditCommand(EditCommand::Undo));
+        QVERIFY(tree->OnEditCommand(EditCommand::Redo));
+        QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(0))->text(0), QStringLiteral("YARDGATE"));
+        QVERIFY(child->Document().IsModified());
+    }
+
+    void aLabelBeingEditedIsCommittedWhenTheProfileIsSaved()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        tree->Tree().setFocus();
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelItem(1)));
+        QVERIFY(tree->OnEditCommand(EditCommand::Rename));
+        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        editor->selectAll();
+        QTest::keyClicks(editor, "DOCK");
+        // What Save, Write and Report ask first.
+        QVERIFY(child->ValidateCurrentPage());
+        QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
+                 std::string("DOCK"));
+        QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);
+        QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(1))->text(0), QStringLiteral("DOCK"));
+        QVERIFY(answers.shown.empty());
     }
 
     void thePageIsWalkedWithTheKeyboardInLayoutOrder()
