@@ -1,7 +1,7 @@
 // The report generator on the product's installation data: a Detailed Report of a profile
 // with all 19 channels in use and squelch codes on them (copy, squelch texts, template
 // rewrites, transformation, keys, file written), and a Customer Handout.
-#include "bench/support/BenchInstallation.h"
+#include "bench/support/Installation.h"
 #include "model/CRadioDataModel.h"
 #include "reports/CReportGenerator.h"
 
@@ -16,10 +16,10 @@ namespace {
 
 using namespace trelk;
 
-struct Installation : bench::BenchInstallation {
+struct ReportInstallation : bench::Installation {
     CRadioDataModel model{&prompt};
 
-    Installation() : BenchInstallation("trelk-reports-bench")
+    ReportInstallation() : bench::Installation("trelk-reports-bench")
     {
         std::filesystem::create_directories(dir + "/Report");
         if (!model.LoadProfile(WithCodes(bench::NineteenChannelsInUse()), false)) {
@@ -56,9 +56,9 @@ struct Installation : bench::BenchInstallation {
     }
 };
 
-Installation& Install()
+ReportInstallation& Install()
 {
-    static Installation installation;
+    static ReportInstallation installation;
     return installation;
 }
 

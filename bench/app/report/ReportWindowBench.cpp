@@ -2,7 +2,7 @@
 // the window made, the report file read and laid out, the first picture of the window drawn.
 #include "app/report/CReportDlg.h"
 
-#include "bench/support/BenchInstallation.h"
+#include "bench/support/Installation.h"
 #include "model/CRadioDataModel.h"
 #include "reports/CReportGenerator.h"
 
@@ -21,7 +21,7 @@ using namespace trelk;
 
 void BM_OpenDetailedReportWindow(benchmark::State& state)
 {
-    bench::BenchInstallation installation("trelk-report-window-bench");
+    bench::Installation installation("trelk-report-window-bench");
     const std::string& dir = installation.dir;
     IPrompt& prompt = installation.prompt;
     std::filesystem::create_directories(dir + "/Report");
