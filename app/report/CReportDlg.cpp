@@ -59,6 +59,7 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
 {
     setWindowTitle(Text(kMsgReports));
     setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");

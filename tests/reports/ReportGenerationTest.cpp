@@ -94,6 +94,34 @@ TEST_F(ReportTest, HandoutWithoutDealerInformationIsNotMadeAndSaysNothing)
     EXPECT_FALSE(fs::exists(ReportDir() + "/Customer Handout.htm"));
 }
 
+TEST_F(ReportTest, FrenchReportsAreWrittenUnderTheirFrenchNamesInFrench)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+    ASSERT_TRUE(config::SetDealerInfo("French", {"Radio & Fils", "T\xC3\xA9l. : 01 23", "Web"}));
+    reports::ReportSettings settings = Settings();
+    settings.language = "French";
+    settings.decimalSeparator = ",";
+    settings.fileNames = {reports::ReportFileName(ReportKind::Detailed, true),
+                          reports::ReportFileName(ReportKind::Handout, true)};
+    reports::CReportGenerator generator = Generator("KUD41904.ky0", settings);
+
+    std::optional<reports::WrittenReport> detailed = generator.MakeReport(ReportKind::Detailed);
+    ASSERT_TRUE(detailed);
+    EXPECT_EQ(detailed->location.path, ReportDir() + "/Rapport d\xC3\xA9taill\xC3\xA9.htm");
+    const std::string html = ReadBytes(detailed->location.path);
+    EXPECT_NE(html.find("Informations radio"), std::string::npos);
+    EXPECT_NE(html.find("462,762500"), std::string::npos);
+
+    std::optional<reports::WrittenReport> handout = generator.MakeReport(ReportKind::Handout);
+    ASSERT_TRUE(handout);
+    EXPECT_EQ(handout->location.path, ReportDir() + "/Fiche client.htm");
+    const std::string sheet = ReadBytes(handout->location.path);
+    EXPECT_NE(sheet.find("Radio &amp; Fils"), std::string::npos);
+    EXPECT_NE(sheet.find("(par d\xC3\xA9" "faut)"), std::string::npos);
+    EXPECT_EQ(sheet.find("$#"), std::string::npos);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(ReportTest, WrittenReportStartsWithTheByteOrderMark)
 {
     std::optional<reports::WrittenReport> written = Generator("KUD41904.ky0").MakeReport(ReportKind::Detailed);
