@@ -227,7 +227,6 @@ QString CReportDlg::MailProgram()
 
 void CReportDlg::SendReportMail()
 {
-    WaitCursor wait;
     const QString program = MailProgram();
     if (program.isEmpty()) {
         Show(kMsgNoMailClient);
@@ -251,7 +250,9 @@ void CReportDlg::SendReportMail()
         arguments << QStringLiteral("--attach") << attachment;
 
     // While the mail program has control the window takes no input; it comes back whatever
-    // the program's result.
+    // the program's result. (The checks above are quick, and their messages show with the
+    // normal cursor.)
+    WaitCursor wait;
     setEnabled(false);
     QProcess process;
     process.setProgram(program);
