@@ -539,6 +539,15 @@ private slots:
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QVERIFY(chooser.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
 
+        // By keyboard: Down to the Detailed Report, Enter is OK.
+        report::CReportOptionDlg keyed(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        keyed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&keyed));
+        QTest::keyClick(keyed.List(), Qt::Key_Down);
+        QTest::keyClick(keyed.List(), Qt::Key_Return);
+        QCOMPARE(keyed.result(), int(QDialog::Accepted));
+        QVERIFY(keyed.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
+
         // No item chosen: nothing happens.
         list->clearSelection();
         m_prompt.shown.clear();
