@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace trelk::script {
@@ -85,6 +86,7 @@ struct Binding {
         GlobalProc, // a script Function or Sub
         MemberProc, // a method or property of the running method's class
         Builtin,    // a built-in function
+        Late,       // called (f(x), f x) but unknown when parsed: a procedure Execute may add
         Undefined,  // no such name (Option Explicit)
     } kind = Unbound;
     int slot = -1;
@@ -340,6 +342,7 @@ struct Program {
     std::unordered_map<std::string, const ClassDef*> classIndex;
     std::unordered_map<std::string, Variant> constants;
     std::vector<std::string> globalNames; // slot -> name as written
+    std::unordered_set<std::string> implicitGlobals; // used without Dim: ExecuteGlobal may Dim them
     bool optionExplicit = false;
 };
 
