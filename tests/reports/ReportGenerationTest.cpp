@@ -122,6 +122,23 @@ TEST_F(ReportTest, FrenchReportsAreWrittenUnderTheirFrenchNamesInFrench)
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+TEST_F(ReportTest, ProfileTextIsNeverMarkup)
+{
+    std::string profile = ReadBytes(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0");
+    const std::string from = "name=\"CHAN 1\"";
+    ASSERT_NE(profile.find(from), std::string::npos);
+    profile.replace(profile.find(from), from.size(), "name=\"&lt;i&gt;&amp;&quot;\"");
+    ASSERT_TRUE(store->LoadProfile(profile, false));
+    reports::CReportGenerator generator(store->GetRootDataItem(), store->GetProfileDocument(), Settings(), &prompt);
+    ASSERT_TRUE(config::SetDealerInfo("English", {"a", "b", "c"}));
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Handout}) {
+        std::optional<std::string> html = generator.MakeHtml(kind);
+        ASSERT_TRUE(html);
+        EXPECT_NE(html->find("&lt;i&gt;&amp;\""), std::string::npos);
+        EXPECT_EQ(html->find("<i>"), std::string::npos);
+    }
+}
+
 TEST_F(ReportTest, WrittenReportStartsWithTheByteOrderMark)
 {
     std::optional<reports::WrittenReport> written = Generator("KUD41904.ky0").MakeReport(ReportKind::Detailed);
