@@ -59,6 +59,7 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
 {
     setWindowTitle(Text(kMsgReports));
     setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");
@@ -174,7 +175,7 @@ void CReportDlg::PrintPreview()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { m_view->document()->print(target); });
+            [this](QPrinter* target) { PrintReport(*m_view->document(), *target); });
     preview.exec();
 }
 
@@ -184,7 +185,7 @@ void CReportDlg::Print()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_view->document()->print(&printer);
+        PrintReport(*m_view->document(), printer);
 }
 
 void CReportDlg::SaveAs()
@@ -232,7 +233,6 @@ QString CReportDlg::MailProgram()
 
 void CReportDlg::SendReportMail()
 {
-    WaitCursor wait;
     const QString program = MailProgram();
     if (program.isEmpty()) {
         Show(kMsgNoMailClient);
@@ -256,7 +256,9 @@ void CReportDlg::SendReportMail()
         arguments << QStringLiteral("--attach") << attachment;
 
     // While the mail program has control the window takes no input; it comes back whatever
-    // the program's result.
+    // the program's result. (The checks above are quick, and their messages show with the
+    // normal cursor.)
+    WaitCursor wait;
     setEnabled(false);
     QProcess process;
     process.setProgram(program);

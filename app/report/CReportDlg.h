@@ -51,6 +51,7 @@ public:
     // The mail program: "xdg-email" on PATH, empty when there is none.
     static QString MailProgram();
 
+    const ReportWindowInput& Input() const { return m_input; }
     CReportView* View() const { return m_view; }
     QPushButton* Button(ButtonId id) const;
 

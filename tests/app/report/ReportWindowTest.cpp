@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -93,6 +94,9 @@ class ReportWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    // An installation of the test program's own (a copy of the build's), so that reports
+    // made through the chooser land in a report directory the test may change.
+    QString m_install;
     std::unique_ptr<ScopedConfig> m_config;
     RecordingPrompt m_prompt;
     std::unique_ptr<ScopedPrompt> m_scopedPrompt;
@@ -161,7 +165,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_config = std::make_unique<ScopedConfig>(TRELK_DATA_DIR);
+        m_install = Q(MakeTempDir("trelk-report-install"));
+        fs::copy(TRELK_DATA_DIR, m_install.toStdString(), fs::copy_options::recursive);
+        m_config = std::make_unique<ScopedConfig>(m_install.toStdString());
         m_scopedPrompt = std::make_unique<ScopedPrompt>(m_prompt);
         QVERIFY(RunStartupCore(CurrentProductSettings()).ok);
         QVERIFY(config::SetDealerInfo("English",
@@ -179,9 +185,16 @@ private slots:
         m_prompt.shown.clear();
     }
 
+    void cleanupTestCase()
+    {
+        m_config.reset();
+        fs::remove_all(m_install.toStdString());
+    }
+
     void cleanup()
     {
         qputenv("PATH", m_path);
+        qunsetenv("XDG_CACHE_HOME");
         m_store.reset();
         fs::remove_all(m_dir.toStdString());
     }
@@ -399,6 +412,22 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Reports"));
     }
 
+    void printPreviewShowsTheReportPages()
+    {
+        Load("KUD41904.ky0");
+        CReportDlg window(Written(reports::ReportKind::Handout));
+        window.show();
+        bool sawPreview = false;
+        WhenModalOpens([&](QWidget* modal) {
+            sawPreview = qobject_cast<QPrintPreviewDialog*>(modal) != nullptr;
+            modal->resize(900, 700);
+            SaveScreenshot(modal, "report-print-preview");
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kPrintPreview), Qt::LeftButton);
+        QVERIFY(sawPreview);
+        QVERIFY(window.isVisible());
+    }
+
     void saveAsWritesHtmlOrPdf()
     {
         Load("KUD41904.ky0");
@@ -434,6 +463,18 @@ private slots:
             QSKIP("pdftotext is not installed");
         for (const char* expected : {"KUD41904", "CHAN 1", "CHAN 8", "462.762500 (2W limit)"})
             QVERIFY2(text.contains(expected), expected);
+
+        // The handout's PDF holds its pictures: header, footer, the radio and ten callouts.
+        const QString handout = m_dir + "/handout.pdf";
+        QCOMPARE(report::RunHeadlessReport(
+                     {"--report", "--handout", TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", "--pdf", handout}, err),
+                 0);
+        QVERIFY(PdfText(handout).contains("Harbour Radio & Sons"));
+        QProcess images;
+        images.start("pdfimages", {"-list", handout});
+        QVERIFY(images.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(rows.size() - 2 >= 13, qPrintable(rows.join('\n'))); // two heading lines
     }
 
     void programWritesAPdfWithoutAnyDisplay()
@@ -514,11 +555,71 @@ private slots:
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QVERIFY(chooser.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
 
+        // By keyboard: Down to the Detailed Report, Enter is OK.
+        report::CReportOptionDlg keyed(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        keyed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&keyed));
+        QTest::keyClick(keyed.List(), Qt::Key_Down);
+        QTest::keyClick(keyed.List(), Qt::Key_Return);
+        QCOMPARE(keyed.result(), int(QDialog::Accepted));
+        QVERIFY(keyed.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
+
         // No item chosen: nothing happens.
         list->clearSelection();
         m_prompt.shown.clear();
         chooser.RunChosenReport();
         QVERIFY(m_prompt.shown.empty());
+    }
+
+    void chosenReportIsWrittenAndShown_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("handout") << int(report::CReportOptionDlg::kCustomerHandout) << false;
+        QTest::newRow("detailed, report directory read-only") << int(report::CReportOptionDlg::kDetailedReport) << true;
+    }
+
+    void chosenReportIsWrittenAndShown()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, readOnly);
+        Load("KUR40800.ky0");
+        const QString installed = m_install + "/Report";
+        const QString cache = m_dir + "/cache";
+        qputenv("XDG_CACHE_HOME", cache.toUtf8());
+        const QString name = item == report::CReportOptionDlg::kDetailedReport ? "Detailed Report.htm"
+                                                                                 : "Customer Handout.htm";
+        QFile::remove(installed + "/" + name);
+        if (readOnly) {
+            // A directory in the file's place refuses the file even to root.
+            QVERIFY(QDir().mkdir(installed + "/" + name));
+            QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        report::CReportOptionDlg chooser(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        chooser.List()->setCurrentRow(item);
+        report::ReportWindowInput shown;
+        QString text;
+        WhenModalOpens([&](QWidget* modal) {
+            if (auto* window = qobject_cast<CReportDlg*>(modal)) {
+                shown = window->Input();
+                text = window->View()->document()->toPlainText();
+            }
+        });
+        chooser.RunChosenReport();
+        if (readOnly) {
+            QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QDir().rmdir(installed + "/" + name);
+        }
+        QVERIFY(m_prompt.shown.empty());
+        const QString expected = readOnly ? cache + "/trelk/Report" : installed;
+        QCOMPARE(shown.directory, expected);
+        QCOMPARE(shown.path, expected + "/" + name);
+        QCOMPARE(shown.handout, item == report::CReportOptionDlg::kCustomerHandout);
+        QVERIFY(!shown.displayModel);
+        QVERIFY(ReadAll(shown.path).startsWith("\xEF\xBB\xBF<html>"));
+        QVERIFY(text.contains(item == report::CReportOptionDlg::kDetailedReport ? "KUR40800" : "Customer Handout"));
+        for (const char* picture : {"Rotary.jpg", "11.jpg", "HandoutHeader.jpg"})
+            QCOMPARE(ReadAll(expected + "/" + picture), ReadAll(installed + "/" + picture));
     }
 
     void reportCommandOfTheMainWindowOpensTheChooser()
