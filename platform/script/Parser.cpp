@@ -1592,6 +1592,7 @@ void Parser::Link()
             if (l != p.proc->locals.end() && !(l->second == p.proc->returnSlot && callSyntax && !e.isReturnTarget)) {
                 b.kind = Binding::Local;
                 b.slot = l->second;
+                b.implicitLocal = p.proc->implicitLocals.count(name) > 0;
                 continue;
             }
         }
@@ -1645,8 +1646,10 @@ void Parser::Link()
         if (p.proc) {
             int slot = p.proc->localCount++;
             p.proc->locals[name] = slot;
+            p.proc->implicitLocals.insert(name);
             b.kind = Binding::Local;
             b.slot = slot;
+            b.implicitLocal = true;
         } else {
             int slot = static_cast<int>(m_prog.globalNames.size());
             m_prog.globalSlots[name] = slot;

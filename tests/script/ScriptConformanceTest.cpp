@@ -184,8 +184,9 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "Class C\nPrivate n\nFunction Two(): Two = 2: End Function\nSub Run(): Execute \"n = Two() * 21\": Print n: End Sub\nEnd Class\nSet c = New C\nc.Run", "42"},
         {"ExecuteGlobal defines variables, functions and classes the script then uses",
          "ExecuteGlobal \"Dim counter: counter = 4\" & vbCrLf & \"Function Twice(x): Twice = 2 * x: End Function\" & vbCrLf & "
-         "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(4)\nPrint k.v, TypeName(k)\nEnd Sub\nUse\nCall Twice(1)\nPrint counter",
-         "8 K\n4"},
+         "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(counter)\ncounter = counter + 1\nPrint k.v, TypeName(k)\nEnd Sub\n"
+         "Use\nCall Twice(1)\nPrint counter",
+         "8 K\n5"},
         {"an error in the text is raised where Execute was called",
          "On Error Resume Next\nExecute \"x = 1 / 0\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
          "11\n1023\n13"},
