@@ -139,7 +139,9 @@ TEST(ScriptConformance, ErrSingleAndConstants)
          "Single 4 1.1 2.2 Single Double Double Single"},
         {"CSng rounds to seven digits and overflows past its range",
          "Print CSng(1/3), CSng(123456789)\nOn Error Resume Next\nx = CSng(1E+39)\nPrint Err.Number", "0.3333333 1.234568E+08\n6"},
-        {"Timer is a Single", "Print TypeName(Timer)", "Single"},
+        {"Timer is a Single; Abs, Int, Fix and Round keep it one",
+         "x = CSng(-2.5)\nPrint TypeName(Timer), TypeName(Abs(x)), Int(x), TypeName(Fix(x)), Round(x), TypeName(Round(x, 1))",
+         "Single Single -3 Single -2 Single"},
         {"vbDecimal and vbFirstJan1", "Print vbDecimal, vbFirstJan1, vbFirstFourDays, vbFirstFullWeek", "14 1 2 3"},
     });
 }
