@@ -198,6 +198,8 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "5 3 Object\n5"},
         {"variables of global code are globals for procedures written above it",
          "Sub Show: Print x(1): End Sub\nx = Array(1, 2)\nShow", "2"},
+        {"an array used before the ReDim that declares it further down",
+         "Sub S\nFor i = 0 To 2\nIf i > 0 Then a(i - 1) = i\nReDim Preserve a(i)\nNext\nPrint Join(a, \",\")\nEnd Sub\nS", "1,2,"},
     });
 }
 
