@@ -235,6 +235,21 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     return kExitFailure;
 }
 
+int ReadRadio(CliTransfer& transfer, const char* commandName, bool countCables)
+{
+    if (countCables)
+        if (int cable = transfer.ui.RequireOneCable(commandName); cable != kExitOk)
+            return cable;
+    // The read makes a document of its own rather than overwriting an open one.
+    ProfileDocument* active = transfer.ui.ActiveDocument();
+    transfer.ui.SetActiveDocument(nullptr);
+    const bool ran = transfer.ui.Run(transfer.orchestrator, [&] { transfer.orchestrator.Read(); });
+    transfer.ui.SetActiveDocument(active);
+    if (!ran)
+        return kExitFailure;
+    return transfer.ExitCode();
+}
+
 int CheckCableChoice(CommandContext& context, const char* commandName)
 {
     const char* choice = std::getenv("TRELK_CABLE");
