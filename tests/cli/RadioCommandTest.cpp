@@ -461,6 +461,35 @@ TEST_F(RadioCommand, DiffNamesChangesInTheUsersTermsBetweenFilesAndTheRadio)
     EXPECT_NE(bad.err.find("diff: " + Path("plain.txt") + " is not a profile"), std::string::npos) << bad.err;
 }
 
+TEST_F(RadioCommand, IdentifyAndCablesSpeakJson)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    StartRadio(TemplateImage("KUR40800"), {"--description", "a foreign device"}, "cable1");
+    Result cables = Trelk({"cables", "--json"});
+    ASSERT_EQ(cables.code, 0) << cables.err;
+    const nlohmann::json listed = nlohmann::json::parse(cables.out);
+    EXPECT_EQ(listed["programmingCables"], 1);
+    ASSERT_EQ(listed["devices"].size(), 2u);
+    EXPECT_EQ(listed["devices"][0]["programmingCable"], true);
+    EXPECT_EQ(listed["devices"][1]["description"], "a foreign device");
+    EXPECT_EQ(listed["devices"][1]["programmingCable"], false);
+
+    Result identify = Trelk({"identify", "--json"});
+    ASSERT_EQ(identify.code, 0) << identify.err;
+    const nlohmann::json radio = nlohmann::json::parse(identify.out);
+    EXPECT_EQ(radio["model"], "KUD41904");
+    EXPECT_EQ(radio["kind"], "display");
+    EXPECT_EQ(radio["powerClass"], 4);
+    EXPECT_EQ(radio["firmware"], "R17");
+    EXPECT_EQ(radio["codeplugVersion"], "R3");
+    EXPECT_EQ(radio["region"], "04");
+    EXPECT_EQ(radio["channelCapacity"], 19);
+    EXPECT_EQ(radio["codeCount"], 219);
+    EXPECT_EQ(radio["frequencyEntries"], 38);
+    EXPECT_EQ(radio["cloneCompatibility"], 17);
+    EXPECT_EQ(radio["passwordSet"], false);
+}
+
 TEST_F(RadioCommand, TwoCablesAreRefused)
 {
     StartRadio(TemplateImage("KUD41904"), {}, "cable0");
