@@ -2,8 +2,10 @@
 
 #include "link/TransferAgent.h"
 #include "platform/base/Prompt.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/RuntimeDirectory.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -103,7 +105,7 @@ bool CliTransferUi::AskPassword(std::string& typed)
         return true;
     }
     if (isatty(STDIN_FILENO) == 1 && m_passwordTries <= 3)
-        return ReadHiddenLine(text::Message(379).c_str(), typed);
+        return ReadHiddenLine(text::Message(kMsgEnterPassword).c_str(), typed);
     m_context.err << "trelkctl: the radio has a codeplug password; give it with --password-file FILE or "
                      "the TRELK_PASSWORD variable\n";
     return false;
@@ -203,7 +205,7 @@ bool CliTransferUi::Pump(TransferOrchestrator& orchestrator)
         if (!message)
             return false;
         if (message->wParam == kTransferProgress)
-            ShowProgress(303, static_cast<int>(message->lParam));
+            ShowProgress(kMsgTransferring, static_cast<int>(message->lParam));
         else if (message->wParam != kTransferWaiting)
             EndProgressLine();
         orchestrator.OnTransferMessage(message->wParam, message->lParam);
@@ -219,7 +221,7 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty())
         return Fail(m_context, commandName,
-                    text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+                    text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
     int count = 0;
     {
         ipc::NamedMutexLock lock =
@@ -229,9 +231,12 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     }
     if (count == 1)
         return kExitOk;
+    if (count == 0 && cable::AnyDeviceRefusesAccess(*cable::DefaultCableDriver()))
+        return Fail(m_context, commandName, text::Message(kMsgCableNoPermission));
     if (count == 0)
         return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
-    CurrentPrompt().Show(text::FormatMessage(397, count), kPromptOk | kPromptWarning, 397);
+    CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,
+                         kMsgSeveralCables);
     return kExitFailure;
 }
 
@@ -255,7 +260,7 @@ int CheckCableChoice(CommandContext& context, const char* commandName)
     const char* choice = std::getenv("TRELK_CABLE");
     if (!choice || cable::CreateCableDriver(choice))
         return kExitOk;
-    return Fail(context, commandName, text::FormatMessage(852, choice));
+    return Fail(context, commandName, text::FormatMessage(kMsgUnknownCableDriver, choice));
 }
 
 CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)

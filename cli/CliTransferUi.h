@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Command.h"
-#include "link/ProfileDocument.h"
+#include "document/ProfileDocument.h"
 #include "link/TransferOrchestrator.h"
 #include "platform/base/TransferSink.h"
 #include "platform/ipc/SharedWords.h"

@@ -4,6 +4,8 @@
 
 #include "link/CablePort.h"
 #include "platform/cable/CableDriver.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,14 +42,20 @@ int Run(CommandContext& context)
     if (!driver || driver->CountDevices(count) != cable::kCableOk)
         return Fail(context, "cables", "the cable driver cannot list devices (is TRELK_CABLE valid?)");
     int cables = 0;
+    bool refused = false;
     for (std::uint32_t index = 0; index < count; ++index) {
         std::string description;
-        driver->GetDescription(index, description);
+        const bool allowed = driver->GetDescription(index, description) != cable::kCableNoPermission;
+        refused = refused || !allowed;
         const bool isCable = CablePort::IsCableDescription(description);
         cables += isCable ? 1 : 0;
-        devices.push_back({{"index", index}, {"description", description}, {"programmingCable", isCable}});
+        devices.push_back({{"index", index},
+                           {"description", description},
+                           {"programmingCable", isCable},
+                           {"permitted", allowed}});
         if (!json)
-            context.out << index << "  " << (description.empty() ? "(no description)" : description)
+            context.out << index << "  "
+                        << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
                     << (isCable ? "  [programming cable]" : "") << "\n";
     }
     if (json) {
@@ -57,6 +65,8 @@ int Run(CommandContext& context)
     if (count == 0)
         context.out << "no devices attached\n";
     context.out << cables << " programming cable" << (cables == 1 ? "" : "s") << "\n";
+    if (refused)
+        context.err << "trelkctl: cables: " << text::Message(kMsgCableNoPermission) << "\n";
     return kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include "link/ReadWriteSession.h"
 #include "link/TransferWorkers.h"
 #include "model/ProductSettings.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <nlohmann/json.hpp>
@@ -71,10 +72,10 @@ int Run(CommandContext& context)
             finished = true;
     }
     if (!finished)
-        return Fail(context, "identify", text::Message(309));
+        return Fail(context, "identify", text::Message(kMsgCommunicationError));
 
     const RadioInfo& info = transfer.orchestrator.GetRadioInfo();
-    const int region = info.model[6] * 10 + info.model[7];
+    const int region = info.Model().Region();
     std::string regionName;
     CurrentProductSettings().LookupModelRegion(region, regionName);
     const std::string firmware{Printable(info.firmwarePhase), Printable(info.firmwareVersion),
@@ -91,7 +92,7 @@ int Run(CommandContext& context)
             {"codeplugVersion", codeplug},
             {"region", regionCode},
             {"regionName", regionName},
-            {"channelCapacity", info.model[4] * 10 + info.model[5]},
+            {"channelCapacity", info.Model().ChannelCount()},
             {"codeCount", info.codeCount},
             {"frequencyEntries", info.frequencyCount},
             {"cloneCompatibility", info.cloneCompatibility},
@@ -107,7 +108,7 @@ int Run(CommandContext& context)
                 << "codeplug version:    " << codeplug << "\n"
                 << "region:              " << regionCode << (regionName.empty() ? "" : " (" + regionName + ")")
                 << "\n"
-                << "channel capacity:    " << info.model[4] * 10 + info.model[5] << "\n"
+                << "channel capacity:    " << info.Model().ChannelCount() << "\n"
                 << "code count:          " << static_cast<int>(info.codeCount) << "\n"
                 << "frequency entries:   " << static_cast<int>(info.frequencyCount) << "\n"
                 << "clone compatibility: " << static_cast<int>(info.cloneCompatibility) << "\n"

@@ -10,6 +10,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 #include "platform/xml/XmlError.h"
@@ -75,15 +76,15 @@ int Run(CommandContext& context)
     std::string bytes;
     try {
         if (!store.LoadProfile(path, true))
-            return Fail(context, "new", text::Message(315));
+            return Fail(context, "new", text::Message(kMsgFilesMissing));
         ApplyModelFixups(store.GetRootDataItem(), CurrentPrompt());
         if (!AreChannelFrequenciesInRange(store.GetRootDataItem()))
-            return Fail(context, "new", "not saved: " + text::Message(511));
+            return Fail(context, "new", "not saved: " + text::Message(kMsgFrequencyOutOfRange));
         bytes = SavedText(store);
     } catch (const CZantTrelkException& e) {
         return Fail(context, "new", text::Message(e.MessageId()) + e.Trail());
     } catch (const xml::XmlException& e) {
-        return Fail(context, "new", text::Message(533) + " " + e.what());
+        return Fail(context, "new", text::Message(kMsgSaveFailed) + " " + e.what());
     }
     std::string error;
     if (!text::WriteFileAtomically(output, bytes, &error))

@@ -4,6 +4,7 @@
 
 #include "model/CRadioDataModel.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <nlohmann/json.hpp>
@@ -50,7 +51,7 @@ int Run(CommandContext& context)
         try {
             // A missing installed file has been reported already.
             if (!store.LoadProfile(path, true))
-                message = text::Message(315);
+                message = text::Message(kMsgFilesMissing);
         } catch (const CZantTrelkException& e) {
             message = text::Message(e.MessageId()) + e.Trail();
         }

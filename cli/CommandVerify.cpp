@@ -4,7 +4,7 @@
 #include "cli/Startup.h"
 #include "cli/WriteVerification.h"
 
-#include "link/ProfileCompatibility.h"
+#include "document/ProfileCompatibility.h"
 #include "platform/base/Prompt.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "model/ModelRules.h"
 #include "model/ProfileFormat.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XmlError.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr const char* kPlaceVirtualCP2XML = "CDataAdaptor::VirtualCP2XML";
 constexpr const char* kPlaceXML2VirtualCP = "CDataAdaptor::XML2VirtualCP";
 constexpr const char* kPlaceEditFrequencyFor2w = "CDataAdaptor::EditFrequencyFor2w";
-
-constexpr int kMsgUnknownError = 131;
-constexpr int kMsgFatalDocument = 134;
-constexpr int kMsgInvalidFrequency = 284;
-constexpr int kMsgInvalidSerial = 376;
-constexpr int kMsgCodeplugCorrupted = 391;
-constexpr int kMsgHighPowerConverted = 458;
 
 // Customized PL tones exist above this code count, customized DPL codes above the second.
 constexpr std::uint32_t kCustomPLCodeCount = 122;
@@ -122,17 +116,6 @@ std::uint32_t HexDigitValue(char c)
     return 0xFFFFFFFFu;
 }
 
-std::string ModelText(const std::array<std::uint8_t, 8>& model)
-{
-    std::string kind;
-    for (std::size_t i = 0; i < 3 && model[i] != 0; ++i)
-        kind.push_back(static_cast<char>(model[i]));
-    std::string text = AnsiToUtf8(kind);
-    for (std::size_t i = 3; i < 8; ++i)
-        text += std::to_string(model[i]);
-    return text;
-}
-
 void WriteFactorySetting(ProfileTextWriter& w, const VirtualCP& cp)
 {
     w.OpenTag(1, element::kFactorySetting);
@@ -143,7 +126,7 @@ void WriteFactorySetting(ProfileTextWriter& w, const VirtualCP& cp)
     w.Raw(attr::kCodeplugPhase, CharText(cp.codeplugPhase));
     w.Number(attr::kCodeplugVersion, cp.codeplugVersion);
     w.Number(attr::kCodeplugDevVersion, cp.codeplugDevVersion);
-    w.Raw(attr::kModel, ModelText(cp.model));
+    w.Raw(attr::kModel, AnsiToUtf8(cp.Model().Text()));
     w.Text(attr::kSerial, FieldText(cp.serial));
     w.Number(attr::kSynthBaseIntPart, cp.synthBase);
     w.Number(attr::kSubRegion, 1);
@@ -321,15 +304,7 @@ char ReadHexDigitChar(const xml::Node& e, const char* name)
 
 void ReadModel(const xml::Node& e, VirtualCP& cp)
 {
-    const std::string bytes = Utf8ToAnsi(AttributeText(e, attr::kModel));
-    cp.model.fill(0);
-    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i) {
-        const char c = bytes[i];
-        if (i < 3)
-            cp.model[i] = static_cast<std::uint8_t>(c);
-        else
-            cp.model[i] = (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(c - '0') : 0;
-    }
+    cp.model = ModelCode::FromText(Utf8ToAnsi(AttributeText(e, attr::kModel))).Image();
 }
 
 // The element a query must find; a profile without it cannot be converted.
@@ -471,8 +446,7 @@ void TakeHighPowerFrom2WFrequencies(xml::Document& doc, IPrompt& prompt)
         if (powerLevel == 0 || !Is2WFrequency(hz))
             continue;
         if (!told) {
-            prompt.Show(text::Message(kMsgHighPowerConverted), kPromptOk | kPromptWarning,
-                        kMsgHighPowerConverted);
+            text::ShowMessage(prompt, kMsgHighPowerConverted, kPromptOk | kPromptWarning);
             told = true;
         }
         frequency.SetAttribute(attr::kPowerLevel, "0");
@@ -501,7 +475,7 @@ xml::Document NewProfileDocument(const char* place)
         doc.SetSelectionNamespaces(format::kProfileSelectionNamespaces);
         return doc;
     } catch (const std::exception&) {
-        throw CZantTrelkException(kMsgFatalDocument, place, 1, "create XML document failed");
+        throw CZantTrelkException(kMsgNoXmlDocument, place, 1, "create XML document failed");
     }
 }
 
@@ -624,27 +598,34 @@ std::string CDataAdaptor::BuildProfileText(const VirtualCP& cp)
 
 bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& prompt)
 {
+    xml::Document doc;
+    return VirtualCP2XML(cp, outText, doc, prompt);
+}
+
+bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, xml::Document& outDocument,
+                                 IPrompt& prompt)
+{
     if (!IsValidSerial(cp.serial)) {
-        prompt.Show(text::Message(kMsgInvalidSerial), kPromptOk | kPromptError, kMsgInvalidSerial);
+        text::ShowMessage(prompt, kMsgInvalidSerial, kPromptOk | kPromptError);
         return false;
     }
     // No supported radio has more slots than the image; such counts mean the read went wrong,
     // and a profile built from them would not describe the radio.
     if (cp.channelCount > VirtualCP::kMaxChannels || cp.frequencyCount > VirtualCP::kMaxFrequencies) {
-        prompt.Show(text::Message(kMsgCodeplugCorrupted), kPromptOk | kPromptError, kMsgCodeplugCorrupted);
+        text::ShowMessage(prompt, kMsgCodeplugCorrupted, kPromptOk | kPromptError);
         return false;
     }
 
     MakeChannelNamesUnique(cp);
     outText = BuildProfileText(cp);
 
-    xml::Document doc = NewProfileDocument(kPlaceVirtualCP2XML);
-    if (!doc.LoadXml(outText)) {
-        prompt.Show(text::Message(kMsgCodeplugCorrupted), kPromptOk | kPromptError, kMsgCodeplugCorrupted);
+    outDocument = NewProfileDocument(kPlaceVirtualCP2XML);
+    if (!outDocument.LoadXml(outText)) {
+        text::ShowMessage(prompt, kMsgCodeplugCorrupted, kPromptOk | kPromptError);
         return false;
     }
     if (HoldsMURSFrequency(cp)) {
-        prompt.Show(text::Message(kMsgInvalidFrequency), kPromptOk | kPromptError, kMsgInvalidFrequency);
+        text::ShowMessage(prompt, kMsgInvalidFrequency, kPromptOk | kPromptError);
         return false;
     }
     return true;

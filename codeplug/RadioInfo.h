@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/ModelCode.h"
+
 #include <array>
 #include <cstdint>
 
@@ -34,10 +36,12 @@ struct RadioInfo {
         firmwareRevision = revision;
     }
 
+    // The model code, read by its parts.
+    ModelCode Model() const { return ModelCode::FromImage(model); }
     // First model digit value: 4 or 5 for 4/5 W radios.
-    std::uint8_t PowerClass() const { return model[3]; }
+    std::uint8_t PowerClass() const { return static_cast<std::uint8_t>(Model().PowerClass()); }
     // Third model character "D" (exact).
-    bool IsDisplayModel() const { return model[2] == 'D'; }
+    bool IsDisplayModel() const { return Model().IsDisplay(); }
 };
 
 } // namespace trelk

@@ -1,5 +1,7 @@
 #include "codeplug/VirtualCP.h"
 
+#include "codeplug/RadioRecords.h"
+
 #include <algorithm>
 
 namespace trelk {
@@ -9,12 +11,6 @@ namespace {
 std::uint8_t Bit(std::uint8_t byte, int bit)
 {
     return static_cast<std::uint8_t>((byte >> bit) & 1u);
-}
-
-// The flag as the bit value at `bit`.
-std::uint8_t FlagBit(std::uint8_t flag, int bit)
-{
-    return static_cast<std::uint8_t>((flag != 0 ? 1u : 0u) << bit);
 }
 
 std::uint16_t BigEndian16(const std::uint8_t* p)
@@ -163,52 +159,18 @@ void VirtualCP::UnpackLimit(std::span<const std::uint8_t, radiomem::kLimitBlockS
 
 void VirtualCP::ApplyRepeaterDisabledRule()
 {
-    if ((PowerClass() == 4 || PowerClass() == 5) && model[2] != 'D')
+    if (Model().IsFourOrFiveWatt() && !Model().IsDisplay())
         repeaterDisabled = 0;
 }
 
 void VirtualCP::UnpackSettings(std::span<const std::uint8_t, radiomem::kSettingsSize> b)
 {
-    accessoryMicrophoneGain = static_cast<std::uint8_t>(b[0] >> 4);
-    microphoneGain = static_cast<std::uint8_t>((b[0] >> 2) & 0x03);
-    voxLevel = b[0] & 0x03;
-
-    ivoxLevel = static_cast<std::uint8_t>(b[1] >> 6);
-    backlightOn = Bit(b[1], 5);
-    reverseBurst = Bit(b[1], 4);
-    keypadBeep = Bit(b[1], 3) ? 0 : 1; // the radio stores "beep off"
-    keypadLock = Bit(b[1], 2);
-    rogerBeep = Bit(b[1], 1);
-    batteryType = Bit(b[1], 0);
-
-    factoryDefaultBlocked = Bit(b[2], 7);
-
-    batterySaveOff = Bit(b[3], 6);
-    scrambleButtonMode = Bit(b[3], 5);
-    callTone = b[3] & 0x0F;
-
-    presetChannel[0] = b[4];
-    presetChannel[1] = b[5];
-    ledsOff = Bit(b[6], 7);
-    channelsInUse = b[6] & 0x7F;
-    backlightTime = b[7];
-    timeOut = b[8];
-    std::copy_n(b.begin() + 9, password.size(), reinterpret_cast<std::uint8_t*>(password.data()));
-    std::copy_n(b.begin() + 13, buttonNibbles.size(), buttonNibbles.begin());
-    std::copy_n(b.begin() + 21, scanList.size(), scanList.begin());
-    std::copy_n(b.begin() + 24, powerUpText.size(), reinterpret_cast<std::uint8_t*>(powerUpText.data()));
-    voiceLanguage = static_cast<std::uint8_t>(b[32] >> 5);
+    UnpackRecord<VirtualCP>(radiorecord::kSettings, b, *this);
 }
 
 void VirtualCP::PackSettings(std::span<std::uint8_t, radiomem::kSettingsSize> b, bool displayModel) const
 {
-    b[0] = static_cast<std::uint8_t>(((accessoryMicrophoneGain & 0x0F) << 4) |
-                                     ((microphoneGain & 0x03) << 2) | (voxLevel & 0x03));
-    b[1] =
-        static_cast<std::uint8_t>(((ivoxLevel & 0x03) << 6) | FlagBit(backlightOn, 5) |
-                                  FlagBit(reverseBurst, 4) | FlagBit(keypadBeep == 0, 3) |
-                                  FlagBit(keypadLock, 2) | FlagBit(rogerBeep, 1) | FlagBit(batteryType, 0));
-    b[2] = static_cast<std::uint8_t>((b[2] & 0x7F) | FlagBit(factoryDefaultBlocked, 7));
+    PackRecord<VirtualCP>(radiorecord::kSettings, *this, b);
 
     // Bit 4 of byte 3 belongs to the radio but only means something while a button toggles
     // scramble in on/off mode; otherwise it must go back cleared.
@@ -217,92 +179,31 @@ void VirtualCP::PackSettings(std::span<std::uint8_t, radiomem::kSettingsSize> b,
     if (displayModel)
         scrambleButton = scrambleButton || carries(kLowerLeftButton) || carries(kLowerRightButton) ||
                          carries(kUpperRightButton);
-    const std::uint8_t keptBit4 = (scrambleButtonMode != 0 && scrambleButton) ? (b[3] & 0x10) : 0;
-    b[3] = static_cast<std::uint8_t>((b[3] & 0x80) | FlagBit(batterySaveOff, 6) |
-                                     FlagBit(scrambleButtonMode, 5) | keptBit4 | (callTone & 0x0F));
-
-    b[4] = presetChannel[0];
-    b[5] = presetChannel[1];
-    b[6] = static_cast<std::uint8_t>(FlagBit(ledsOff, 7) | (channelsInUse & 0x7F));
-    b[7] = backlightTime;
-    b[8] = timeOut;
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(password.data()), password.size(), b.begin() + 9);
-
-    // Only the five programmable buttons are written; the radio keeps the other nibbles.
-    for (int k : {kUpperRightButton, kSide1Button, kLowerLeftButton, kLowerRightButton, kSide2Button}) {
-        std::uint8_t& byte = b[13 + static_cast<std::size_t>(k / 2)];
-        const std::uint8_t nibble = ButtonNibble(k);
-        byte = (k % 2 == 0) ? static_cast<std::uint8_t>((byte & 0xF0) | nibble)
-                            : static_cast<std::uint8_t>((byte & 0x0F) | (nibble << 4));
-    }
-
-    std::copy_n(scanList.begin(), scanList.size(), b.begin() + 21);
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(powerUpText.data()), powerUpText.size(),
-                b.begin() + 24);
-    b[32] = static_cast<std::uint8_t>((b[32] & 0x1F) | ((voiceLanguage & 0x07) << 5));
+    if (scrambleButtonMode == 0 || !scrambleButton)
+        b[3] = static_cast<std::uint8_t>(b[3] & ~0x10u);
 }
 
 void VirtualCP::UnpackChannel(std::span<const std::uint8_t, radiomem::kChannelRecordSize> b, Channel& c)
 {
-    c.rxFreqIndex = b[0];
-    c.rxCode = b[1];
-    c.txFreqIndex = b[2];
-    c.txCode = b[3];
-    c.txBandwidth = Bit(b[4], 7);
-    c.talkaroundPower = Bit(b[4], 6);
-    c.autoScan = Bit(b[4], 5);
-    c.scrambleCode = static_cast<std::uint8_t>((b[4] >> 3) & 0x03);
-    c.repeater = Bit(b[4], 2);
-    c.rxBandwidth = Bit(b[4], 1);
-    c.repeaterPower = Bit(b[4], 0);
-    c.disabled = Bit(b[5], 7);
-    c.talkaroundScan = Bit(b[6], 7);
-    for (std::size_t i = 0; i < c.name.size(); ++i)
-        c.name[i] = static_cast<char>(b[5 + i] & 0x7F);
-    c.checkByte = b[13];
+    UnpackRecord<Channel>(radiorecord::kChannel, b, c);
 }
 
 void VirtualCP::PackChannel(const Channel& c, std::span<std::uint8_t, radiomem::kChannelRecordSize> b)
 {
-    b[0] = c.rxFreqIndex;
-    b[1] = c.rxCode;
-    b[2] = c.txFreqIndex;
-    b[3] = c.txCode;
-    b[4] = static_cast<std::uint8_t>(FlagBit(c.txBandwidth, 7) | FlagBit(c.talkaroundPower, 6) |
-                                     FlagBit(c.autoScan, 5) | ((c.scrambleCode & 0x03) << 3) |
-                                     FlagBit(c.repeater, 2) | FlagBit(c.rxBandwidth, 1) |
-                                     FlagBit(c.repeaterPower, 0));
-    for (std::size_t i = 0; i < c.name.size(); ++i)
-        b[5 + i] = static_cast<std::uint8_t>(c.name[i]) & 0x7F;
-    b[5] = static_cast<std::uint8_t>(b[5] | FlagBit(c.disabled, 7));
-    b[6] = static_cast<std::uint8_t>(b[6] | FlagBit(c.talkaroundScan, 7));
-    std::uint8_t check = 0x5A;
-    for (std::size_t i = 0; i < 13; ++i)
-        check = static_cast<std::uint8_t>(check + b[i]);
-    b[13] = check;
+    // The radio keeps no bits of its own in a channel record.
+    std::fill(b.begin(), b.end(), std::uint8_t{0});
+    PackRecord<Channel>(radiorecord::kChannel, c, b);
 }
 
 void VirtualCP::UnpackFrequency(std::span<const std::uint8_t, radiomem::kFrequencyRecordSize> b, Frequency& f)
 {
-    f.referenceCode = static_cast<std::uint8_t>((b[0] >> 3) & 0x0F);
-    f.integerPart = static_cast<std::uint8_t>(((b[0] & 0x07) << 4) | (b[1] >> 4));
-    f.powerLevel = static_cast<std::uint8_t>((b[1] >> 2) & 0x03);
-    f.compander = b[1] & 0x03;
-    f.bandwidth = static_cast<std::uint8_t>(b[2] >> 6);
-    f.stepCode = static_cast<std::uint8_t>((b[2] >> 3) & 0x07);
-    f.fractionHigh = (std::uint32_t{b[2] & 0x07u} << 8) | b[3];
-    f.fractionLow = BigEndian16(b.data() + 4);
+    UnpackRecord<Frequency>(radiorecord::kFrequency, b, f);
 }
 
 void VirtualCP::PackFrequency(const Frequency& f, std::span<std::uint8_t, radiomem::kFrequencyRecordSize> b)
 {
-    b[0] = static_cast<std::uint8_t>(((f.referenceCode & 0x0F) << 3) | ((f.integerPart >> 4) & 0x07));
-    b[1] = static_cast<std::uint8_t>(((f.integerPart & 0x0F) << 4) | ((f.powerLevel & 0x03) << 2) |
-                                     (f.compander & 0x03));
-    b[2] = static_cast<std::uint8_t>(((f.bandwidth & 0x03) << 6) | ((f.stepCode & 0x07) << 3) |
-                                     ((f.fractionHigh >> 8) & 0x07));
-    b[3] = static_cast<std::uint8_t>(f.fractionHigh);
-    PutBigEndian16(b.data() + 4, static_cast<std::uint16_t>(f.fractionLow));
+    std::fill(b.begin(), b.end(), std::uint8_t{0});
+    PackRecord<Frequency>(radiorecord::kFrequency, f, b);
 }
 
 std::uint32_t VirtualCP::FrequencyHz(const Frequency& f, std::uint32_t base)

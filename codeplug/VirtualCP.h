@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "codeplug/ModelCode.h"
 #include "codeplug/RadioMemory.h"
 
 namespace trelk {
@@ -161,10 +162,12 @@ public:
     void SetButtonNibble(int k, std::uint8_t code); // code taken modulo 16
     bool InScanList(int slot) const;
     void SetInScanList(int slot, bool member);
+    // The model code, read by its parts.
+    ModelCode Model() const { return ModelCode::FromImage(model); }
     // Third model character "D" (exact): the display-model argument of PackSettings.
-    bool IsDisplayModel() const { return model[2] == 'D'; }
+    bool IsDisplayModel() const { return Model().IsDisplay(); }
     // First model digit value (4 or 5 for 4/5 W radios).
-    std::uint8_t PowerClass() const { return model[3]; }
+    std::uint8_t PowerClass() const { return static_cast<std::uint8_t>(Model().PowerClass()); }
 
     // --- radio blocks: single records and groups ---
 

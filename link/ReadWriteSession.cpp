@@ -4,6 +4,7 @@
 #include "link/TransferHost.h"
 #include "link/TransferWorkers.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 namespace trelk {
@@ -13,33 +14,33 @@ std::string TransferFailureText(std::intptr_t lParam, int& messageId)
     TransferFailure failure;
     if (TransferFailure::Decode(lParam, failure)) {
         if (failure.refused) {
-            messageId = failure.partial ? 802 : 801;
+            messageId = failure.partial ? kMsgWriteRefusedPartial : kMsgWriteRefusedAt;
             return text::FormatMessage(messageId, static_cast<unsigned>(failure.address));
         }
-        messageId = 800;
-        return text::Message(800);
+        messageId = kMsgWritePartial;
+        return text::Message(kMsgWritePartial);
     }
     if (lParam == -1) {
-        messageId = 309;
-        return text::Message(309);
+        messageId = kMsgCommunicationError;
+        return text::Message(kMsgCommunicationError);
     }
-    messageId = 329;
-    return text::FormatMessage(329, static_cast<int>(lParam));
+    messageId = kMsgOperationFailed;
+    return text::FormatMessage(kMsgOperationFailed, static_cast<int>(lParam));
 }
 
 std::string RadioStatusText(std::intptr_t status, int& messageId)
 {
     if (status == 8)
-        messageId = 390;
+        messageId = kMsgRadioMemoryCorrupted;
     else if (status >= 1 && status <= 31)
-        messageId = 410;
+        messageId = kMsgRadioMemoryNeedsRepair;
     else
-        messageId = 335;
-    return text::Format("%s: %s", text::Message(409).c_str(), text::Message(messageId).c_str());
+        messageId = kMsgUnknownWarning;
+    return text::Format("%s: %s", text::Message(kMsgWarning).c_str(), text::Message(messageId).c_str());
 }
 
 ReadWriteSession::ReadWriteSession(Mode mode, ITransferHost& host, IPrompt& prompt)
-    : m_mode(mode), m_host(host), m_prompt(prompt), m_statusId(mode == Mode::Read ? 301 : 300)
+    : m_mode(mode), m_host(host), m_prompt(prompt), m_statusId(mode == Mode::Read ? kMsgReading : kMsgWriting)
 {
 }
 
@@ -68,7 +69,7 @@ void ReadWriteSession::Start(ITransferSink& dialogSink)
     Join();
     m_forwarder = std::make_unique<DialogForwarder>(dialogSink);
     m_sink = std::make_unique<ContinueFlagSink>(*m_forwarder);
-    m_statusId = m_mode == Mode::Read ? 301 : 300;
+    m_statusId = m_mode == Mode::Read ? kMsgReading : kMsgWriting;
     m_progress = 0;
     m_running = true;
     m_confirm = false;
@@ -120,14 +121,14 @@ ReadWriteSession::Next ReadWriteSession::Handle(std::uintptr_t wParam, std::intp
         // The read or write job and the reset after it both finish; the transfer counts as
         // done once the bar stands at 100.
         if (m_running && m_progress == 100 && !m_confirm) {
-            m_statusId = m_mode == Mode::Read ? 332 : 333;
+            m_statusId = m_mode == Mode::Read ? kMsgReadSucceeded : kMsgWriteSucceeded;
             m_confirm = true;
             return Next::Confirm;
         }
         return Next::Wait;
     case kTransferFailed: {
         m_running = false;
-        m_statusId = m_mode == Mode::Read ? 304 : 305;
+        m_statusId = m_mode == Mode::Read ? kMsgReadFailed : kMsgWriteFailed;
         if (!m_failureShown) {
             m_failureShown = true;
             std::string message = TransferFailureText(lParam, m_failureMessage);

@@ -2,6 +2,7 @@
 
 #include "link/ContinueFlagSink.h"
 #include "platform/base/TransferSink.h"
+#include "platform/text/MessageIds.h"
 
 #include <memory>
 #include <mutex>
@@ -50,9 +51,9 @@ public:
     void Join();
 
     // The status while another transfer holds the radio link.
-    static constexpr int kWaitingStatusId = 803;
+    static constexpr int kWaitingStatusId = kMsgWaitingForTransfer;
 
-    int TitleId() const noexcept { return m_mode == Mode::Read ? 302 : 299; }
+    int TitleId() const noexcept { return m_mode == Mode::Read ? kMsgReadTitle : kMsgWriteTitle; }
     // The status text: reading/writing, then succeeded or failed.
     int StatusId() const noexcept { return m_statusId; }
     int Progress() const noexcept { return m_progress; }

@@ -23,10 +23,6 @@ struct RadioInfo;
 // Jobs never throw and never show anything. An agent is made new for every transfer.
 class TransferAgent {
 public:
-    // What the write job sends to radio address 0x10C9C for the firmware fix (variant N; the
-    // V variant differs in byte 89).
-    static const std::array<std::uint8_t, 196> kFirmwareFixTableN;
-    static const std::array<std::uint8_t, 196> kFirmwareFixTableV;
     static constexpr std::chrono::milliseconds kResetWait{2000};
 
     explicit TransferAgent(std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver());

@@ -1,7 +1,9 @@
 #include "link/TransferOrchestrator.h"
 
 #include "codeplug/CDataAdaptor.h"
-#include "link/ProfileDocument.h"
+#include "codeplug/SmallerRadioConversion.h"
+#include "codeplug/WriteCheck.h"
+#include "document/ProfileDocument.h"
 #include "link/TransferWorkers.h"
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
@@ -11,6 +13,7 @@
 #include "platform/ipc/AutoResetEvent.h"
 #include "platform/ipc/RuntimeDirectory.h"
 #include "platform/ipc/SharedWords.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
@@ -22,24 +25,6 @@ namespace {
 
 // Shared word 2: a radio transfer runs in some instance; cable polling pauses meanwhile.
 constexpr int kTransferWord = 2;
-
-bool IsFourOrFive(int powerClass)
-{
-    return powerClass == 4 || powerClass == 5;
-}
-
-// The radio's two region digits written one after the other ("04").
-std::string RadioRegionCode(const RadioInfo& info)
-{
-    char code[8];
-    std::snprintf(code, sizeof code, "%u%u", info.model[6], info.model[7]);
-    return code;
-}
-
-int RadioRegionNumber(const RadioInfo& info)
-{
-    return info.model[6] * 10 + info.model[7];
-}
 
 } // namespace
 
@@ -117,7 +102,8 @@ void TransferOrchestrator::StartTransfer(Operation operation, void (*worker)(ITr
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty()) {
         m_pending = operation;
-        Refuse(804, text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+        Refuse(kMsgRuntimeDirectoryUnsafe,
+               text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
         return;
     }
     m_transferFlag.store(true);
@@ -148,7 +134,12 @@ void TransferOrchestrator::EndTransfer(Outcome outcome, int messageId)
 
 void TransferOrchestrator::Show(int messageId, unsigned style)
 {
-    m_ui.Prompt().Show(text::Message(messageId), style, messageId);
+    text::ShowMessage(m_ui.Prompt(), messageId, style);
+}
+
+void TransferOrchestrator::Refuse(int messageId)
+{
+    Refuse(messageId, text::Message(messageId));
 }
 
 void TransferOrchestrator::Refuse(int messageId, const std::string& text)
@@ -169,7 +160,7 @@ void TransferOrchestrator::Write()
         return;
     try {
         if (!AreChannelFrequenciesInRange(document->Root())) {
-            Show(511, kPromptOk | kPromptWarning);
+            Show(kMsgFrequencyOutOfRange, kPromptOk | kPromptWarning);
             return;
         }
     } catch (const CZantTrelkException& e) {
@@ -186,7 +177,8 @@ void TransferOrchestrator::Reset()
 
 void TransferOrchestrator::FactoryReset()
 {
-    if (m_ui.Prompt().Show(text::Message(508), kPromptYesNo | kPromptWarning, 508) != PromptAnswer::Yes)
+    if (text::ShowMessage(m_ui.Prompt(), kMsgFactoryResetQuestion, kPromptYesNo | kPromptWarning) !=
+        PromptAnswer::Yes)
         return;
     StartTransfer(Operation::FactoryReset, &TransferWorkers::RunFactoryReset);
 }
@@ -267,7 +259,7 @@ bool TransferOrchestrator::PasswordGate()
         if (typed == radioPassword)
             SetEnteredPassword(typed);
         else
-            Show(279, kPromptOk | kPromptWarning);
+            Show(kMsgWrongPassword, kPromptOk | kPromptWarning);
     }
     return true;
 }
@@ -276,20 +268,21 @@ bool TransferOrchestrator::CheckRadio()
 {
     const RadioInfo& info = *m_radioInfo;
     ProductSettings& settings = CurrentProductSettings();
-    if (!settings.IsRegionSupported(RadioRegionCode(info))) {
+    if (!settings.IsRegionSupported(info.Model().RegionDigits())) {
         if (m_pending == Operation::Write) {
-            Refuse(462, text::Message(462));
+            Refuse(kMsgRadioModelUnsupported);
             return false;
         }
         std::string name;
-        if (settings.LookupModelRegion(RadioRegionNumber(info), name))
-            Refuse(403, text::Message(403) + " " + text::FormatMessage(504, name.c_str()));
+        if (settings.LookupModelRegion(info.Model().Region(), name))
+            Refuse(kMsgRadioRegionUnsupported, text::Message(kMsgRadioRegionUnsupported) + " " +
+                                                   text::FormatMessage(kMsgUseRadioEdition, name.c_str()));
         else
-            Refuse(403, text::Message(403));
+            Refuse(kMsgRadioRegionUnsupported);
         return false;
     }
     if (!IsCodeplugVersionSupported(std::string(1, info.codeplugPhase), info.codeplugVersion)) {
-        Refuse(402, text::Message(402));
+        Refuse(kMsgRadioCodeplugTooNew);
         return false;
     }
     return true;
@@ -332,13 +325,9 @@ void TransferOrchestrator::ContinueRead()
     ProfileDocument* document = m_ui.ActiveDocument();
     PromptAnswer answer = PromptAnswer::Yes;
     if (document)
-        answer = m_ui.Prompt().Show(text::Message(271), kPromptYesNoCancel | kPromptQuestion, 271);
+        answer = text::ShowMessage(m_ui.Prompt(), kMsgNewOrOverwrite, kPromptYesNoCancel | kPromptQuestion);
     if (answer == PromptAnswer::Yes) {
-        std::string text;
-        if (!CDataAdaptor::VirtualCP2XML(*m_image, text, m_ui.Prompt())) {
-            Finish(Outcome::Failed);
-            return;
-        }
+        // The new document converts the image (and shows why, when it cannot).
         Finish(m_ui.CreateDocumentFromImage(*m_image) ? Outcome::Succeeded : Outcome::Failed);
     } else if (answer == PromptAnswer::No) {
         // A radio's profile that cannot be loaded leaves the open profile as it was.
@@ -363,50 +352,10 @@ void TransferOrchestrator::ContinueWrite()
         return;
     }
     const RadioInfo& radio = *m_radioInfo;
-    const std::string model = document->ModelCode();
-    if (model.size() < 8) {
-        Refuse(440, text::Message(440));
-        return;
-    }
-    // Region digits.
-    if (model.substr(6, 2) != RadioRegionCode(radio)) {
-        Refuse(440, text::Message(440));
-        return;
-    }
-    // Power class: a 4/5 W profile never goes into a 2 W radio.
-    const int profileClass = model[3] - '0';
-    const int radioClass = radio.model[3];
-    if (IsFourOrFive(profileClass) && radioClass == 2) {
-        Refuse(396, text::Message(396));
-        return;
-    }
-    const char profileKind = model[2];
-    const char radioKind = static_cast<char>(radio.model[2]);
-    const bool crossModel =
-        (profileClass == 2 && IsFourOrFive(radioClass)) ||
-        (IsFourOrFive(profileClass) && IsFourOrFive(radioClass) &&
-         ((profileKind == 'R' && radioKind == 'D') || (profileKind == 'D' && radioKind == 'R')));
     try {
-        const CDataItem& root = document->Root();
-        const CDataItem factory = root.GetChildByName(format::element::kFactorySetting);
-        if (!crossModel &&
-            factory.GetAttributeNumber(format::attr::kSerialCloneCompatibility) != radio.cloneCompatibility) {
-            Refuse(396, text::Message(396));
-            return;
-        }
-        if (model[1] != static_cast<char>(radio.model[1])) {
-            Refuse(269, text::Message(269));
-            return;
-        }
-        const std::int64_t maxCodes =
-            root.GetChildByName(format::element::kLimit).GetAttributeNumber(format::attr::kMaxCodes);
-        bool codesFit = true;
-        if (maxCodes >= 123 && radio.codeCount == 122)
-            codesFit = AreChannelCodesWithin(root, 122);
-        if (maxCodes >= 214 && radio.codeCount == 213)
-            codesFit = AreChannelCodesWithin(root, 213);
-        if (!codesFit) {
-            Refuse(483, text::Message(483));
+        const ProfileWriteFacts profile = document->WriteFacts();
+        if (const int refusal = WriteRefusal(profile, radio)) {
+            Refuse(refusal);
             return;
         }
         if (!document->GetVirtualCPData(*m_image, radio)) {
@@ -414,68 +363,32 @@ void TransferOrchestrator::ContinueWrite()
             return;
         }
         if (!ConvertForSmallerRadio(*m_image, radio, m_ui.Prompt())) {
-            EndTransfer(Outcome::Cancelled, 319);
+            EndTransfer(Outcome::Cancelled, kMsgConvertToSmallerRadio);
             return;
         }
         if (!PasswordGate()) {
             EndTransfer(Outcome::Cancelled);
             return;
         }
-        if (radio.codeplugVersion < factory.GetAttributeNumber(format::attr::kCodeplugVersion))
-            Show(530, kPromptOk | kPromptInformation);
+        if (const int notice = WriteNotice(profile, radio))
+            Show(notice, kPromptOk | kPromptInformation);
     } catch (const CZantTrelkException& e) {
-        Refuse(e.MessageId(), text::Message(e.MessageId()));
+        Refuse(e.MessageId());
         return;
     }
-    m_image->firmwarePhase = radio.firmwarePhase;
-    m_image->firmwareVersion = radio.firmwareVersion;
-    m_image->firmwareRevision = radio.firmwareRevision;
-    m_image->model = radio.model;
-    m_image->codeCount = std::min<std::uint32_t>(m_image->codeCount, radio.codeCount);
+    TakeRadioIdentity(*m_image, radio);
     if (RunSession(ReadWriteSession::Mode::Write))
         Finish(Outcome::Succeeded);
 }
 
 bool TransferOrchestrator::ConvertForSmallerRadio(VirtualCP& image, const RadioInfo& info, IPrompt& prompt)
 {
-    const int imageCapacity = image.model[4] * 10 + image.model[5];
-    const int radioCapacity = info.model[4] * 10 + info.model[5];
-    for (VirtualCP::Channel& channel : image.channels) {
-        if (channel.rxCode > info.codeCount)
-            channel.rxCode = 1;
-        if (channel.txCode > info.codeCount)
-            channel.txCode = 1;
-    }
-    auto agreed = [&prompt] {
-        return prompt.Show(text::Message(319), kPromptYesNo | kPromptWarning, 319) == PromptAnswer::Yes;
-    };
-    bool asked = false;
-    if (radioCapacity < imageCapacity) {
-        if (!agreed())
-            return false;
-        asked = true;
-        if (image.channelCount > radioCapacity)
-            image.channelCount = static_cast<std::uint8_t>(radioCapacity);
-        // The channels in use go with the slots: a radio told it uses more channels than it
-        // holds reads back as a profile naming channels it does not have.
-        if (image.channelsInUse > radioCapacity)
-            image.channelsInUse = static_cast<std::uint8_t>(radioCapacity);
-        const int lastSlot = std::min(imageCapacity, VirtualCP::kMaxChannels);
-        for (int slot = radioCapacity; slot < lastSlot; ++slot)
-            image.channels[static_cast<std::size_t>(slot)] = VirtualCP::Channel{};
-        if (image.presetChannel[0] >= radioCapacity)
-            image.presetChannel[0] = 0;
-        if (image.presetChannel[1] >= radioCapacity)
-            image.presetChannel[1] = 1;
-    }
-    if (image.model[2] != 'R' && info.model[2] == 'R') {
-        if (!asked && !agreed())
-            return false;
-        image.SetButtonNibble(VirtualCP::kUpperRightButton, 0);
-        image.SetButtonNibble(VirtualCP::kLowerLeftButton, 0);
-        image.SetButtonNibble(VirtualCP::kLowerRightButton, 0);
-    }
-    return true;
+    const SmallerRadioConversion conversion = SmallerRadioConversion::Plan(image, info);
+    const bool agreed =
+        conversion.question == 0 ||
+        text::ShowMessage(prompt, conversion.question, kPromptYesNo | kPromptWarning) == PromptAnswer::Yes;
+    conversion.Apply(image, agreed);
+    return agreed;
 }
 
 } // namespace trelk

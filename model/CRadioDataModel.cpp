@@ -1,11 +1,14 @@
 #include "model/CRadioDataModel.h"
 
+#include "model/InstalledSchema.h"
+
 #include "model/CScriptDispatch.h"
 #include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 #include "platform/xml/XmlError.h"
@@ -15,14 +18,6 @@
 namespace trelk {
 
 namespace {
-
-constexpr int kMsgNoDocument = 134;
-constexpr int kMsgInvalidProfile = 135;
-constexpr int kMsgLoadFailed = 136;
-constexpr int kMsgEngineFailed = 137;
-constexpr int kMsgProfileLoadingError = 223;
-constexpr int kMsgFilesMissing = 315;
-constexpr int kMsgSaveFailed = 533;
 
 constexpr const char* kRuleScript = "profiletemplate\\DataProfile.vbs";
 constexpr const char* kSchema = "profiletemplate\\DataProfile.xsd";
@@ -46,7 +41,7 @@ template <typename Step> bool RunLoadStep(const char* place, Step&& step)
         e.AddCatched(place, 1);
         throw;
     } catch (const xml::XmlException& e) {
-        throw CZantTrelkException(kMsgLoadFailed, place, 2, PlatformText(e));
+        throw CZantTrelkException(kMsgProfileLoadFailed, place, 2, PlatformText(e));
     }
 }
 
@@ -107,7 +102,7 @@ IPrompt& CRadioDataModel::Prompt() const
 
 void CRadioDataModel::ShowMissingFiles() const
 {
-    Prompt().Show(text::Message(kMsgFilesMissing), kPromptOk | kPromptError, kMsgFilesMissing);
+    text::ShowMessage(Prompt(), kMsgFilesMissing, kPromptOk | kPromptError);
 }
 
 std::string CRadioDataModel::ScriptErrorText(int line, const std::string& description)
@@ -144,16 +139,16 @@ bool CRadioDataModel::Initialize()
     }
     if (!m_spScriptEngine->ParseScriptText(*script)) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 6, "ParseScriptText failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 6, "ParseScriptText failed");
     }
     if (!m_spScriptEngine->Start()) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 7, "SetScriptState failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 7, "SetScriptState failed");
     }
     std::shared_ptr<script::IScriptObject> global = m_spScriptEngine->GetScriptDispatch();
     if (!global) {
         m_spScriptEngine.reset();
-        throw CZantTrelkException(kMsgEngineFailed, kPlace, 8, "GetScriptDispatch failed");
+        throw CZantTrelkException(kMsgScriptEngineFailed, kPlace, 8, "GetScriptDispatch failed");
     }
     m_dispatch = std::make_shared<CScriptDispatch>(std::move(global));
     m_root = CDataItem(xml::Node(), m_dispatch);
@@ -182,8 +177,6 @@ bool CRadioDataModel::LoadStages(const std::string& source, bool isFile)
         return false;
     }
 
-    xml::SchemaCollection schemas;
-    xml::Document schemaDocument;
     m_profileDocument = xml::Document();
 
     std::optional<std::string> schemaText = ReadInstalledFile(kSchema);
@@ -191,11 +184,7 @@ bool CRadioDataModel::LoadStages(const std::string& source, bool isFile)
         ShowMissingFiles();
         return false;
     }
-    // A schema text that does not parse leaves an empty document, which the collection
-    // refuses as a platform error.
-    schemaDocument.LoadXml(*schemaText);
-    schemas.Add(format::kProfileNamespace, schemaDocument);
-    m_profileDocument.SetSchemas(schemas);
+    m_profileDocument.SetSchemas(InstalledSchema::For(*schemaText));
     m_profileDocument.SetSelectionNamespaces(format::kProfileSelectionNamespaces);
     // The hooks found for the previous schema do not apply to this one.
     m_dispatch->ClearCache();
@@ -348,7 +337,7 @@ const xml::Document& CRadioDataModel::ConversionSettings()
         m_regionName = product.RegionName();
     }
     if (!m_settings)
-        throw CZantTrelkException(kMsgLoadFailed, "CRadioDataModel::BuildAddedFieldList", 1,
+        throw CZantTrelkException(kMsgProfileLoadFailed, "CRadioDataModel::BuildAddedFieldList", 1,
                                   "The conversion settings (UpDownGradeSetting.stv) are not loaded.");
     return *m_settings;
 }

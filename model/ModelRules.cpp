@@ -5,6 +5,7 @@
 #include "model/ProfileFormat.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XmlError.h"
@@ -128,6 +129,11 @@ bool IsMURSFrequency(std::uint64_t hertz)
     return std::find(kMursFrequencies.begin(), kMursFrequencies.end(), hertz) != kMursFrequencies.end();
 }
 
+std::span<const std::uint64_t> TwoWattFrequencies()
+{
+    return k2WFrequencies;
+}
+
 bool Is2WFrequency(std::uint64_t hertz)
 {
     return std::find(k2WFrequencies.begin(), k2WFrequencies.end(), hertz) != k2WFrequencies.end();
@@ -142,11 +148,12 @@ void ReportUnsupportedRegion(int regionCode, const std::map<int, std::string>& m
 {
     auto found = modelRegions.find(regionCode);
     if (found == modelRegions.end() || found->second.empty()) {
-        prompt.Show(text::Message(310), kPromptOk | kPromptWarning, 310);
+        text::ShowMessage(prompt, kMsgProfileRegionUnsupported, kPromptOk | kPromptWarning);
         return;
     }
-    std::string message = text::Message(310) + " " + text::FormatMessage(503, found->second.c_str());
-    prompt.Show(message, kPromptOk | kPromptWarning, 310);
+    std::string message = text::Message(kMsgProfileRegionUnsupported) + " " +
+                          text::FormatMessage(kMsgUseProfileEdition, found->second.c_str());
+    prompt.Show(message, kPromptOk | kPromptWarning, kMsgProfileRegionUnsupported);
 }
 
 bool IsCodeplugVersionSupported(std::string_view phase, int version)
@@ -235,17 +242,22 @@ bool AreChannelFrequenciesInRange(const CDataItem& root)
 
 bool AreChannelCodesWithin(const CDataItem& root, int highestCode)
 {
+    return HighestChannelCode(root) <= highestCode;
+}
+
+std::int64_t HighestChannelCode(const CDataItem& root)
+{
     const int numberChannels = NumberChannels(root);
     CDataItem channels = root.GetChildByName(el::kChannels);
+    std::int64_t highest = 0;
     for (int i = 0; i < numberChannels; ++i) {
         CDataItem channel = channels.GetChildByIndex(i);
         if (!channel.IsBound())
             break;
-        if (channel.GetAttributeNumber(at::kRxCode) > highestCode ||
-            channel.GetAttributeNumber(at::kTxCode) > highestCode)
-            return false;
+        highest = std::max(
+            {highest, channel.GetAttributeNumber(at::kRxCode), channel.GetAttributeNumber(at::kTxCode)});
     }
-    return true;
+    return highest;
 }
 
 void EnableRepeaterFeature(const CDataItem& root, IPrompt& prompt)
@@ -267,7 +279,7 @@ void MarkFourFiveWattNonDisplay(const CDataItem& root, IPrompt& prompt)
             factory.SetAttribute("Specific_Info", "4_5WNondisplay");
         } catch (const xml::XmlException& e) {
             throw CZantTrelkException(
-                131, "MarkFourFiveWattNonDisplay", 1,
+                kMsgUnknownError, "MarkFourFiveWattNonDisplay", 1,
                 CZantTrelkException::PlatformErrorText(e.Message(), e.Description(), e.Source()));
         }
     });
@@ -291,7 +303,7 @@ void ConvertToNarrowband(const CDataItem& root, IPrompt& prompt)
         clear(channel, at::kTxBw);
     });
     if (written)
-        prompt.Show(text::Message(536), kPromptOk | kPromptInformation, 536);
+        text::ShowMessage(prompt, kMsgNarrowbandOnly, kPromptOk | kPromptInformation);
 }
 
 void SetWidebandCompander(const CDataItem& root)
@@ -319,7 +331,7 @@ void ApplyModelFixups(const CDataItem& root, IPrompt& prompt)
     SetWidebandCompander(root);
     DisableVoiceChip(root);
     if (!AreChannelFrequenciesInRange(root))
-        prompt.Show(text::Message(511), kPromptOk | kPromptWarning, 511);
+        text::ShowMessage(prompt, kMsgFrequencyOutOfRange, kPromptOk | kPromptWarning);
 }
 
 } // namespace trelk

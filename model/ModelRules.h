@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ bool IsNarrowbandMarketModelCode(std::string_view model); // ends in "00", "04" 
 // Frequency lists, compared on the exact value in hertz.
 bool IsMURSFrequency(std::uint64_t hertz);
 bool Is2WFrequency(std::uint64_t hertz);
+// The frequencies on which a 4 W radio may transmit with at most 2 W, in their fixed order.
+std::span<const std::uint64_t> TwoWattFrequencies();
 
 // True for phase "D" whatever the version, otherwise when version <= maxSupported.
 bool IsCodeplugVersionSupported(std::string_view phase, int version, int maxSupported);
@@ -48,6 +51,9 @@ int GetEnabledChannelCount(const CDataItem& root);
 // limit's start_freq..end_freq (inclusive); an index naming no frequency is out of range.
 bool AreChannelFrequenciesInRange(const CDataItem& root);
 bool AreChannelCodesWithin(const CDataItem& root, int highestCode);
+// The highest receive or transmit squelch code of the channels among the first
+// numberChannels, 0 when there are none.
+std::int64_t HighestChannelCode(const CDataItem& root);
 
 // The fix-ups for a freshly loaded profile. They write through the data items, so the rule
 // script sees every change, and do not examine its answers.

@@ -4,6 +4,7 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 #include "platform/xml/XmlError.h"
@@ -17,7 +18,7 @@ namespace {
 
 void ShowFilesMissing()
 {
-    CurrentPrompt().Show(text::Message(315), kPromptOk | kPromptError, 315);
+    text::ShowMessage(CurrentPrompt(), kMsgFilesMissing, kPromptOk | kPromptError);
 }
 
 // The attribute of the first element of that name; the region settings of an installation
@@ -28,7 +29,7 @@ std::string RequiredAttribute(const xml::Document& document, const std::string& 
     xml::Node node = document.SelectSingleNode("//dfns:" + element);
     std::optional<std::string> value = node ? node.GetAttribute(attribute) : std::nullopt;
     if (!value)
-        throw CZantTrelkException(315, place, 1,
+        throw CZantTrelkException(kMsgFilesMissing, place, 1,
                                   "The region settings have no " + element + " element with a " + attribute +
                                       " attribute");
     return *value;
@@ -43,7 +44,7 @@ std::optional<xml::Document> LoadSettingDoc(const std::string& fileName, bool fr
         try {
             document.emplace();
         } catch (const std::bad_alloc&) {
-            throw CZantTrelkException(134, "LoadSettingDoc", 1, "No XML document object");
+            throw CZantTrelkException(kMsgNoXmlDocument, "LoadSettingDoc", 1, "No XML document object");
         }
         document->SetSelectionNamespaces(format::kSettingsSelectionNamespaces);
 
@@ -64,7 +65,7 @@ std::optional<xml::Document> LoadSettingDoc(const std::string& fileName, bool fr
         throw;
     } catch (const xml::XmlException& e) {
         throw CZantTrelkException(
-            131, "LoadSettingDoc", 3,
+            kMsgUnknownError, "LoadSettingDoc", 3,
             CZantTrelkException::PlatformErrorText(e.Message(), e.Description(), e.Source()));
     }
 }
@@ -149,7 +150,7 @@ int GetMaxCodeplugVersion(const xml::Document& region)
                          ? std::from_chars_result{text.data(), std::errc::invalid_argument}
                          : std::from_chars(text.data() + begin, text.data() + end + 1, version);
     if (ec != std::errc() || ptr != text.data() + end + 1)
-        throw CZantTrelkException(131, "GetMaxCodeplugVersion", 1,
+        throw CZantTrelkException(kMsgUnknownError, "GetMaxCodeplugVersion", 1,
                                   "The region settings' CPVersion '" + text + "' is not an integer");
     return version;
 }
@@ -240,7 +241,7 @@ void ProductSettings::Clear()
 const xml::Document& ProductSettings::Get(const std::optional<xml::Document>& document, const char* file)
 {
     if (!document)
-        throw CZantTrelkException(131, "ProductSettings", 1,
+        throw CZantTrelkException(kMsgUnknownError, "ProductSettings", 1,
                                   std::string("The settings document ") + file + " is not loaded");
     return *document;
 }

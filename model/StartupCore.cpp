@@ -6,15 +6,13 @@
 #include "platform/config/LanguageTable.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/config/RegistryCheck.h"
+#include "platform/script/ScriptEngine.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/XmlError.h"
 
 #include <filesystem>
 #include <fstream>
-
-#if TRELK_HAVE_SCRIPT_ENGINE
-#include "platform/script/ScriptEngine.h"
-#endif
 
 namespace trelk {
 
@@ -34,6 +32,11 @@ StartupOutcome Show(int messageId, const std::string& text, std::string step)
     return Ended(messageId, std::move(step));
 }
 
+StartupOutcome Show(int messageId, std::string step)
+{
+    return Show(messageId, text::Message(messageId), std::move(step));
+}
+
 bool CanOpen(const std::string& path)
 {
     if (path.empty())
@@ -48,7 +51,8 @@ bool CanOpen(const std::string& path)
 StartupOutcome RunSteps(ProductSettings& settings)
 {
     if (!IsScriptEngineAvailable())
-        return Show(381, text::FormatMessage(381, config::kProductName), "script engine");
+        return Show(kMsgScriptEngineMissing,
+                    text::FormatMessage(kMsgScriptEngineMissing, config::kProductName), "script engine");
 
     int registryMessage = 0;
     if (!config::CheckRegistryConfiguration(CurrentPrompt(), &registryMessage))
@@ -60,13 +64,13 @@ StartupOutcome RunSteps(ProductSettings& settings)
     for (int i = 0; i < 5; ++i) {
         documents[i] = LoadSettingDoc(files[i], true);
         if (!documents[i])
-            return Ended(315, std::string("LoadSettingDoc ") + files[i]);
+            return Ended(kMsgFilesMissing, std::string("LoadSettingDoc ") + files[i]);
     }
     settings.SetDocuments(*documents[0], *documents[1], *documents[2], *documents[3], *documents[4]);
 
     for (const char* file : {"profiletemplate/DataProfile.vbs", "profiletemplate/DataProfile.xsd"})
         if (!CanOpen(config::InstallFilePath(file)))
-            return Show(315, text::Message(315), file);
+            return Show(kMsgFilesMissing, file);
 
     settings.SetRegionName(settings::GetRegionName(settings.RegionSettings()));
 
@@ -80,8 +84,8 @@ StartupOutcome RunSteps(ProductSettings& settings)
         std::string path = config::GetGuiResourcePath();
         if (path.empty() || !text::LoadLanguageResource(path).loaded) {
             config::SetCurrentLanguage("English");
-            CurrentPrompt().Show(text::Message(325), kPromptOk | kPromptWarning, 325);
-            languageMessage = 325;
+            text::ShowMessage(CurrentPrompt(), kMsgLanguageFileMissing, kPromptOk | kPromptWarning);
+            languageMessage = kMsgLanguageFileMissing;
         }
     }
 
@@ -98,16 +102,11 @@ StartupOutcome RunSteps(ProductSettings& settings)
 
 bool IsScriptEngineAvailable()
 {
-#if TRELK_HAVE_SCRIPT_ENGINE
     try {
         return script::ScriptEngineAvailable();
     } catch (...) {
         return false;
     }
-#else
-    // This build has no script engine: the program cannot check a single edit without it.
-    return false;
-#endif
 }
 
 StartupOutcome RunStartupCore(ProductSettings& settings)
@@ -119,11 +118,10 @@ StartupOutcome RunStartupCore(ProductSettings& settings)
     } catch (const CZantTrelkException& e) {
         // The message of the id, as every catcher outside the data layer shows it; the trail
         // goes with it so a damaged installation can be diagnosed.
-        outcome = Show(e.MessageId(), text::Message(e.MessageId()), "exception" + e.Trail());
+        outcome = Show(e.MessageId(), "exception" + e.Trail());
     } catch (const xml::XmlException& e) {
-        outcome = Show(131, text::Message(131),
-                       "exception\n" +
-                           CZantTrelkException::PlatformErrorText(e.Message(), e.Description(), e.Source()));
+        outcome = Show(kMsgUnknownError, "exception\n" + CZantTrelkException::PlatformErrorText(
+                                                             e.Message(), e.Description(), e.Source()));
     }
     if (!outcome.ok)
         settings.Clear();

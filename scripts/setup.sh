@@ -6,9 +6,10 @@ trelk_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 trelk_packages=(
   build-essential cmake ninja-build pkg-config ccache locales python3
   libxml2-dev libxslt1-dev libftdi1-dev
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools dbus
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
+  poppler-utils
 )
 
 trelk_install_packages() {

@@ -68,9 +68,9 @@ std::string NineteenChannelFile(bool allInUse = false)
     return path;
 }
 
-void BM_OpenNineteenChannelProfile(benchmark::State& state)
+void OpenProfile(benchmark::State& state, bool allInUse)
 {
-    const std::string path = NineteenChannelFile();
+    const std::string path = NineteenChannelFile(allInUse);
     CRadioDataModel model(&Install().prompt);
     if (!model.LoadProfile(path, true)) { // starts the engine
         state.SkipWithError("the profile does not load");
@@ -82,7 +82,18 @@ void BM_OpenNineteenChannelProfile(benchmark::State& state)
         benchmark::DoNotOptimize(loaded);
     }
 }
+
+void BM_OpenNineteenChannelProfile(benchmark::State& state)
+{
+    OpenProfile(state, false);
+}
 BENCHMARK(BM_OpenNineteenChannelProfile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenNineteenChannelProfile_AllChannelsInUse(benchmark::State& state)
+{
+    OpenProfile(state, true);
+}
+BENCHMARK(BM_OpenNineteenChannelProfile_AllChannelsInUse)->Unit(benchmark::kMillisecond);
 
 // One accepted channel write through the installed rule script's channel hook: a flag (a
 // range check and the write) and a name (also compared with every other channel's name).

@@ -165,4 +165,60 @@ void BM_ParseInstalledRuleScript(benchmark::State& state)
 }
 BENCHMARK(BM_ParseInstalledRuleScript)->Unit(benchmark::kMillisecond);
 
+// The interpreter's own speed: a counting loop and a loop that builds a text piece by
+// piece, each of 1,000,000 turns in a function (as a rule script runs them). The same
+// loops in python3, inside a function, take about 45 ms on the build machine.
+const char* const kLoops = R"(Function Count(n)
+    Dim i, total
+    total = 0
+    For i = 1 To n
+        total = total + i
+    Next
+    Count = total
+End Function
+Function Build(n)
+    Dim i, s, x
+    s = ""
+    x = "x"
+    For i = 1 To n
+        s = s & x
+    Next
+    Build = Len(s)
+End Function
+Function BuildFromLiterals(n)
+    Dim i, s
+    s = ""
+    For i = 1 To n
+        s = s & "x"
+    Next
+    BuildFromLiterals = Len(s)
+End Function
+)";
+
+void RunLoop(benchmark::State& state, const char* function)
+{
+    NullSite site;
+    ScriptEngine engine;
+    engine.SetScriptSite(&site);
+    engine.ParseScriptText(kLoops);
+    engine.Start();
+    const int32_t turns = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        Variant args[] = {Variant(turns)};
+        Variant result;
+        if (!engine.CallFunction(function, args, &result))
+            state.SkipWithError("loop failed");
+    }
+    state.counters["turns"] = turns;
+}
+
+void BM_ScriptLoop(benchmark::State& state) { RunLoop(state, "Count"); }
+BENCHMARK(BM_ScriptLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_AppendLoop(benchmark::State& state) { RunLoop(state, "Build"); }
+BENCHMARK(BM_AppendLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_AppendLiteralLoop(benchmark::State& state) { RunLoop(state, "BuildFromLiterals"); }
+BENCHMARK(BM_AppendLiteralLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace

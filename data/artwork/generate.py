@@ -447,15 +447,22 @@ def splash():
     return c
 
 
-def app_icon():
-    c = Canvas(48, 48, WHITE)
-    c.round_rect(0, 0, 48, 48, 10, NAVY)
-    c.round_rect(16, 6, 5, 16, 2, LIGHT)
-    c.round_rect(12, 18, 24, 26, 5, LIGHT)
-    c.rect(16, 23, 16, 8, SCREEN)
-    c.ring(36, 12, 10, 2, SKY)
-    c.ring(36, 12, 6, 2, SKY)
+def app_icon(size=48):
+    # Drawn on a 48-pixel grid scaled to the size, so every size is drawn, not resampled.
+    def u(v):
+        return max(1, int(round(v * size / 48)))
+    c = Canvas(size, size, WHITE)
+    c.round_rect(0, 0, size, size, u(10), NAVY)
+    c.round_rect(u(16), u(6), u(5), u(16), u(2), LIGHT)
+    c.round_rect(u(12), u(18), u(24), u(26), u(5), LIGHT)
+    c.rect(u(16), u(23), u(16), u(8), SCREEN)
+    c.ring(u(36), u(12), u(10), u(2), SKY)
+    c.ring(u(36), u(12), u(6), u(2), SKY)
     return c
+
+
+# The application icon in the sizes of the desktop's icon theme.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 # Toolbar: New, Open, Save, Add, Delete, Cut, Copy, Paste, Read, Write, Report, About
@@ -616,6 +623,8 @@ def outputs():
     }
     for n in range(1, 12):
         files[f'Report/{n}.jpg'] = (lambda n=n: jpeg_bytes(number_badge(n)))
+    for size in ICON_SIZES:
+        files[f'desktop/icons/{size}x{size}/org.trelk.Trelk.png'] = (lambda size=size: png_bytes(app_icon(size)))
     return files
 
 

@@ -15,6 +15,19 @@ std::shared_ptr<ICableDriver> g_driver;
 
 } // namespace
 
+bool AnyDeviceRefusesAccess(ICableDriver& driver)
+{
+    std::uint32_t count = 0;
+    if (driver.CountDevices(count) != kCableOk)
+        return false;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        std::string description;
+        if (driver.GetDescription(index, description) == kCableNoPermission)
+            return true;
+    }
+    return false;
+}
+
 std::shared_ptr<ICableDriver> CreateCableDriver(const std::string& choice)
 {
     if (choice.empty() || choice == "ftdi")

@@ -18,6 +18,9 @@ enum CableStatus : int {
     kCableInvalidParameter = 6,
     kCableInvalidBaudRate = 7,
     kCableOtherError = 18,
+    // Not one of the vendor library's codes (numbered clear of them): the system refused
+    // access to the device, as when the user may not open its device node.
+    kCableNoPermission = 64,
 };
 
 // Arguments of the line settings, with the driver library's values.
@@ -65,6 +68,10 @@ public:
     virtual CableStatus GetDescription(std::uint32_t index, std::string& description) = 0;
     virtual CableStatus Open(std::uint32_t index, std::unique_ptr<ICableDevice>& device) = 0;
 };
+
+// True when some attached device cannot be described or opened because the system refuses
+// this user access to it (the cable's device permissions are missing).
+bool AnyDeviceRefusesAccess(ICableDriver& driver);
 
 // Makes the driver a TRELK_CABLE value names: "ftdi" (USB cables, the default and what an
 // empty value means) or "sim:DIR" (every Unix socket in DIR is one attached cable). An

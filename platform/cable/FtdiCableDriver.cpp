@@ -1,5 +1,6 @@
 #include "platform/cable/FtdiCableDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -39,6 +40,16 @@ bool ForEachFtdiDevice(ftdi_context* context,
     }
     libusb_free_device_list(list, 1);
     return true;
+}
+
+// libftdi1 reports every failed open alike; libusb tells whether access was refused.
+bool AccessRefused(libusb_device* device)
+{
+    libusb_device_handle* handle = nullptr;
+    const int result = libusb_open(device, &handle);
+    if (result == 0)
+        libusb_close(handle);
+    return result == LIBUSB_ERROR_ACCESS;
 }
 
 class FtdiCableDevice final : public ICableDevice {
@@ -134,10 +145,22 @@ public:
         written = 0;
         if (!m_context)
             return kCableInvalidHandle;
-        int n = ftdi_write_data(m_context.get(), buffer, static_cast<int>(count));
-        if (n < 0)
-            return kCableIoError;
-        written = static_cast<std::uint32_t>(n);
+        // ftdi_write_data tells nothing of the bytes taken when a USB transfer times out, so the
+        // chunks go out here: a time-out gives the bytes taken so far, as a serial write with a
+        // time-out does, and the link sends the frame again instead of giving up.
+        const std::uint32_t chunk = std::max(1u, m_context->writebuffer_chunksize);
+        while (written < count) {
+            int moved = 0;
+            const int size = static_cast<int>(std::min(count - written, chunk));
+            const int result = libusb_bulk_transfer(m_context->usb_dev, static_cast<unsigned char>(m_context->in_ep),
+                                                    const_cast<std::uint8_t*>(buffer + written), size, &moved,
+                                                    m_context->usb_write_timeout);
+            written += static_cast<std::uint32_t>(std::max(moved, 0));
+            if (result == LIBUSB_ERROR_TIMEOUT)
+                return kCableOk;
+            if (result < 0)
+                return kCableIoError;
+        }
         return kCableOk;
     }
 
@@ -183,7 +206,7 @@ CableStatus FtdiCableDriver::GetDescription(std::uint32_t index, std::string& de
             return false;
         char text[64] = {};
         if (ftdi_usb_get_strings(context.get(), device, nullptr, 0, text, sizeof text, nullptr, 0) < 0) {
-            status = kCableIoError;
+            status = AccessRefused(device) ? kCableNoPermission : kCableIoError;
         } else {
             text[sizeof text - 1] = '\0';
             description = text;
@@ -205,7 +228,10 @@ CableStatus FtdiCableDriver::Open(std::uint32_t index, std::unique_ptr<ICableDev
     ForEachFtdiDevice(context.get(), [&](libusb_device* usbDevice, std::uint32_t position) {
         if (position != index)
             return false;
-        status = ftdi_usb_open_dev(context.get(), usbDevice) < 0 ? kCableDeviceNotOpened : kCableOk;
+        if (ftdi_usb_open_dev(context.get(), usbDevice) == 0)
+            status = kCableOk;
+        else
+            status = AccessRefused(usbDevice) ? kCableNoPermission : kCableDeviceNotOpened;
         return true;
     });
     if (status != kCableOk)

@@ -2,6 +2,7 @@
 
 #include "platform/text/TextFile.h"
 
+#include <algorithm>
 #include <clocale>
 #include <fstream>
 #include <langinfo.h>
@@ -148,6 +149,19 @@ std::string DecimalSeparatorOf(const std::string& language)
 {
     std::string point = LocaleDecimalSeparator(LanguageLocale(language));
     return point.empty() ? "." : point;
+}
+
+std::vector<const LanguageInfo*> LanguageMenuItems(const std::vector<std::string>& supported)
+{
+    std::vector<const LanguageInfo*> items;
+    if (supported.size() == 1 && supported.front() == "English")
+        return items;
+    for (const LanguageInfo& language : Languages()) {
+        const bool listed = std::find(supported.begin(), supported.end(), language.key) != supported.end();
+        if (listed || std::string(language.key) == "English")
+            items.push_back(&language);
+    }
+    return items;
 }
 
 } // namespace trelk::config

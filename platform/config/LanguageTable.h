@@ -22,6 +22,11 @@ const LanguageInfo* FindLanguage(const std::string& key);
 // The locale of a language key; 0 for keys without one and unknown keys.
 unsigned LanguageLocale(const std::string& key);
 
+// The items of the language menu for the languages the region settings support, in menu
+// order: English always and every other language of the list. Empty when the list is
+// exactly "English" alone: then there is no language menu.
+std::vector<const LanguageInfo*> LanguageMenuItems(const std::vector<std::string>& supported);
+
 // The platform's decimal separator of a locale number: from the installed locale when glibc
 // has it compiled, otherwise from the locale sources in /usr/share/i18n/locales. Empty when
 // the platform knows nothing of the locale (as for locale 0).

@@ -3,6 +3,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 namespace trelk::config {
@@ -14,11 +15,11 @@ namespace {
 bool FailFatal(IPrompt& prompt, int* messageId, const std::string& detail)
 {
     if (messageId)
-        *messageId = 130;
-    std::string text = text::Message(130);
+        *messageId = kMsgRegistryFatal;
+    std::string text = text::Message(kMsgRegistryFatal);
     if (!detail.empty())
         text += "\n\n" + detail;
-    prompt.Show(text, kPromptOk | kPromptError, 130);
+    prompt.Show(text, kPromptOk | kPromptError, kMsgRegistryFatal);
     return false;
 }
 

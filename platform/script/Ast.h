@@ -28,8 +28,9 @@ struct Expr {
     int depth = 1; // height of the subtree: bounded so that evaluation cannot exhaust the stack
     virtual ~Expr() = default;
     virtual Variant Eval(Interpreter& in) const = 0;
-    // A literal or constant (decides how numbers and strings compare). Values computed at
-    // run time (operators, function results) are not, as the language defines it.
+    // A literal written in the expression (decides how numbers and strings compare).
+    // Constants, negated literals and values computed at run time (operators, function
+    // results) are not, as the language defines it.
     virtual bool Hard() const { return false; }
     // The variable this expression names, when it is one that can be passed by reference.
     virtual Variant* Ref(Interpreter& in) const
@@ -47,6 +48,13 @@ struct Expr {
     }
     // Assigns (Let, or Set when isSet) to the place this expression names.
     virtual void Assign(Interpreter& in, Variant value, bool isSet) const;
+    // The variable or array element this expression names, for an assignment to an element of
+    // it (x(0)(1) = 5); null when it names none. An array element is made unshared first.
+    virtual Variant* Place(Interpreter& in) const
+    {
+        (void)in;
+        return nullptr;
+    }
     // Runs the expression as a call statement (result dropped).
     virtual void CallStatement(Interpreter& in) const;
 };
@@ -97,13 +105,13 @@ struct NameExpr : Expr {
     bool isCallStatement = false; // "f" or "f a, b" as a statement
 
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return bind.kind == Binding::Constant; }
     Variant* Ref(Interpreter& in) const override;
     // The variable slot of a Local, Global or Field binding, arguments or not.
     Variant* RefUnchecked(Interpreter& in) const;
     bool ArrayElement(Interpreter& in, size_t& offset) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
     void CallStatement(Interpreter& in) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // obj.name, obj.name(args), and .name inside With (object null).
@@ -126,6 +134,7 @@ struct IndexExpr : Expr {
     ExprList args;
     Variant Eval(Interpreter& in) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // (expr): also makes an argument ByVal.
@@ -147,7 +156,6 @@ struct UnaryExpr : Expr {
     bool isNot = false; // Not, else unary minus (unary plus is dropped)
     ExprPtr operand;
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return operand->Hard(); } // -1 is a literal too
 };
 
 struct NewExpr : Expr {
@@ -173,6 +181,18 @@ using Block = std::vector<StmtPtr>;
 struct AssignStmt : Stmt {
     ExprPtr target, value;
     bool isSet = false;
+    Flow Exec(Interpreter& in) const override;
+};
+
+// `s = s & a & b`: a variable joined with texts and assigned back to itself. When the
+// variable holds a text no other value shares, the pieces are appended to it in place, so
+// that building a text piece by piece in a loop takes linear time; otherwise it runs as the
+// assignment it is.
+struct AppendStmt : AssignStmt {
+    static constexpr size_t kMaxPieces = 8;
+    std::vector<const Expr*> pieces; // the right operands of the & chain, left to right (owned by `value`)
+    bool literalsOnly = false;       // every piece is a literal: literalText is their joined text
+    std::string literalText;
     Flow Exec(Interpreter& in) const override;
 };
 

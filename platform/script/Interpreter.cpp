@@ -1,7 +1,7 @@
 #include "platform/script/Interpreter.h"
 
 #include "platform/script/Builtins.h"
-#include "platform/script/ScriptEngine.h"
+#include "platform/script/IScriptSite.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -262,7 +262,7 @@ Variant Interpreter::CallGlobal(std::string_view rawName, InvokeKind kind, ArgLi
 Flow Interpreter::ExecBlock(const Block& block)
 {
     if (StackGuard::Exceeded())
-        RaiseFatal(kErrOutOfStack);
+        Raise(kErrOutOfStack);
     for (const StmtPtr& s : block) {
         Step();
         try {
@@ -329,8 +329,10 @@ Variant Interpreter::CallProc(const ProcDef& proc, ClassInstance* me, ArgList ar
 {
     if (args.size() != proc.params.size())
         Raise(kErrWrongArgs, proc.name);
+    // Deep recursion is an ordinary runtime error (a caller's On Error Resume Next traps it),
+    // raised while the machine stack still has room for the host and the unwinding.
     if (m_depth >= kMaxCallDepth || StackGuard::Exceeded())
-        RaiseFatal(kErrOutOfStack);
+        Raise(kErrOutOfStack);
     Frame f;
     f.proc = &proc;
     SpareSlots spare(m_spareStorage, m_spareRefs, f);
@@ -369,18 +371,14 @@ Variant Interpreter::CallProcExprs(const ProcDef& proc, ClassInstance* me, const
 Variant Interpreter::IndexValue(const Variant& base, ArgList args, const std::string& name)
 {
     if (base.IsArray()) {
-        if (args.empty())
-            return base;
         const ArrayData& a = *base.RawArray();
-        return a.items[ArrayOffset(a, args)];
+        return a.items[ArrayOffset(a, args)]; // a() is 9: an array has no element without subscripts
     }
     if (base.IsObject()) {
         if (!base.RawObject())
             Raise(kErrObjectNotSet, name);
         return base.RawObject()->Invoke("", InvokeKind::Get, args);
     }
-    if (args.empty())
-        return base;
     Raise(kErrTypeMismatch, name);
 }
 
@@ -438,15 +436,16 @@ void Interpreter::Terminate(const std::shared_ptr<ClassInstance>& inst) noexcept
         m_instances.push_back(inst); // Terminate may store Me: Shutdown must still see it
         StackGuard guard;
         // Terminate runs in the middle of whatever released the object: keep Err as it was.
-        const int32_t number = m_err->number;
-        const std::string description = m_err->description, source = m_err->source;
+        const ErrObject saved = *m_err;
         try {
             CallProc(*inst->cls->terminate, inst.get(), {});
         } catch (const ScriptError&) {
         }
-        m_err->number = number;
-        m_err->description = description;
-        m_err->source = source;
+        m_err->number = saved.number;
+        m_err->description = saved.description;
+        m_err->source = saved.source;
+        m_err->helpFile = saved.helpFile;
+        m_err->helpContext = saved.helpContext;
     } catch (...) {
     }
 }
@@ -496,7 +495,11 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
             }
             return Variant();
         }
-        return args.empty() ? field : IndexValue(field, args, name);
+        if (args.empty())
+            return field;
+        if (!field.IsArray() && !field.IsObject())
+            Raise(kErrNoMember, std::string(rawName)); // o.scalar(0): the member takes no arguments
+        return IndexValue(field, args, name);
     }
     auto m = cls.members.find(name);
     if (m == cls.members.end())
@@ -506,7 +509,9 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
     if (!put) {
         proc = member.method ? member.method : member.get;
     } else if (kind == InvokeKind::PutRef) {
-        proc = member.set ? member.set : member.let;
+        proc = member.set; // Set needs a Property Set: a Let-only property refuses it
+        if (!proc && member.let)
+            Raise(kErrNoMember, std::string(rawName));
     } else {
         proc = member.let ? member.let : member.set;
     }
@@ -548,6 +553,8 @@ void ErrObject::Set(const ScriptError& e)
     number = e.Number();
     description = e.Description();
     source = e.Source();
+    helpFile = e.HelpFile();
+    helpContext = e.HelpContext();
 }
 
 void ErrObject::Clear()
@@ -555,6 +562,8 @@ void ErrObject::Clear()
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
 }
 
 Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
@@ -581,10 +590,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         }
         return Variant(source);
     }
-    if (name == "helpfile")
-        return Variant(std::string());
-    if (name == "helpcontext")
-        return Variant(int32_t(0));
+    if (name == "helpfile") {
+        if (put) {
+            helpFile = ops::ToStr(*args.back());
+            return Variant();
+        }
+        return Variant(helpFile);
+    }
+    if (name == "helpcontext") {
+        if (put) {
+            helpContext = ops::ToLong(*args.back());
+            return Variant();
+        }
+        return Variant(helpContext);
+    }
     if (name == "clear") {
         Clear();
         return Variant();
@@ -599,6 +618,8 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         std::string desc = args.size() > 2 && !args[2]->IsEmpty() ? ops::ToStr(*args[2]) : ErrorText(n);
         ScriptError e(n, desc);
         e.SetSource(src);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty(); };
+        e.SetHelp(given(3) ? ops::ToStr(*args[3]) : std::string(), given(4) ? ops::ToLong(*args[4]) : 0);
         throw e;
     }
     Raise(kErrNoMember, std::string(name));
@@ -648,7 +669,7 @@ Variant NameExpr::Eval(Interpreter& in) const
     case Binding::Global:
     case Binding::Field: {
         const Variant& v = *RefUnchecked(in);
-        if (args.empty())
+        if (!hasArgs && args.empty())
             return v;
         ArgPack pack;
         in.EvalArgs(args, pack, false);
@@ -752,14 +773,52 @@ void NameExpr::CallStatement(Interpreter& in) const
     }
 }
 
+namespace {
+
+// True when `name` is a variable of the script object (a class field), not a procedure.
+bool IsFieldOf(IScriptObject& obj, const std::string& name)
+{
+    auto* inst = dynamic_cast<ClassInstance*>(&obj);
+    return inst && inst->cls->fieldIndex.count(name);
+}
+
+// The value a Let assignment to obj.name passes: an object's default value, or, for a
+// Property Let of a script class, an object without a default member itself.
+Variant LetArgument(IScriptObject& obj, const std::string& name, const Variant& value)
+{
+    if (!value.IsObject() || !value.RawObject())
+        return LetValue(value);
+    try {
+        return LetValue(value);
+    } catch (const ScriptError& e) {
+        auto* inst = dynamic_cast<ClassInstance*>(&obj);
+        if (e.Number() == kErrNoMember && inst) {
+            auto m = inst->cls->members.find(name);
+            if (m != inst->cls->members.end() && m->second.let)
+                return value;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 Variant MemberExpr::Eval(Interpreter& in) const
 {
     Variant objv = object ? object->Eval(in) : in.WithObject();
     if (!objv.IsObject() || !objv.RawObject())
         Raise(kErrObjectRequired, name);
     // A property read (node.nodeType, node.nextSibling) has nothing to evaluate or write back.
-    if (args.empty())
-        return objv.RawObject()->InvokeCached(lower, member, InvokeKind::Get, {});
+    if (args.empty()) {
+        Variant r = objv.RawObject()->InvokeCached(lower, member, InvokeKind::Get, {});
+        if (hasArgs && IsFieldOf(*objv.RawObject(), lower)) {
+            // o.field(): the parentheses call the value's default member or index it.
+            if (r.IsObject())
+                return in.IndexValue(r, {}, name);
+            Raise(r.IsArray() ? kErrSubscript : kErrInvalidCall, name);
+        }
+        return r;
+    }
     IScriptObject* obj = objv.RawObject().get(); // objv holds it through the call
     ArgPack pack;
     in.EvalArgs(args, pack, true);
@@ -790,7 +849,7 @@ void MemberExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         Raise(kErrObjectRequired, name);
     ArgPack pack;
     in.EvalArgs(args, pack, false);
-    Variant v = isSet ? std::move(value) : LetValue(value);
+    Variant v = isSet ? std::move(value) : LetArgument(*obj, lower, value);
     pack.refs.push_back(&v);
     obj->InvokeCached(lower, member, isSet ? InvokeKind::PutRef : InvokeKind::Put, pack.refs);
 }
@@ -805,12 +864,45 @@ Variant IndexExpr::Eval(Interpreter& in) const
 
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {
-    Variant b = base->Eval(in);
-    if (!b.IsObject())
-        Raise(kErrIllegalAssign);
     ArgPack pack;
     in.EvalArgs(args, pack, false);
+    if (isSet && !value.IsObject())
+        Raise(kErrObjectRequired);
+    // Converted before the place is found: a default property may run script code.
+    if (!isSet)
+        value = LetValue(value);
+    if (Variant* place = base->Place(in); place && place->IsArray()) {
+        in.AssignIndexed(*place, pack.refs, std::move(value), isSet, std::string());
+        return;
+    }
+    Variant b = base->Eval(in);
+    if (!b.IsObject() && !b.IsArray())
+        Raise(kErrTypeMismatch);
     in.AssignIndexed(b, pack.refs, std::move(value), isSet, std::string());
+}
+
+Variant* IndexExpr::Place(Interpreter& in) const
+{
+    Variant* outer = base->Place(in);
+    if (!outer || !outer->IsArray())
+        return nullptr;
+    ArgPack pack;
+    in.EvalArgs(args, pack, false);
+    ArrayData& a = outer->MutableArray();
+    return &a.items[ArrayOffset(a, pack.refs)];
+}
+
+Variant* NameExpr::Place(Interpreter& in) const
+{
+    Variant* v = RefUnchecked(in);
+    if (!v || !hasArgs)
+        return v;
+    if (!v->IsArray())
+        return nullptr;
+    ArgPack pack;
+    in.EvalArgs(args, pack, false);
+    ArrayData& a = v->MutableArray();
+    return &a.items[ArrayOffset(a, pack.refs)];
 }
 
 Variant BinaryExpr::Eval(Interpreter& in) const
@@ -868,7 +960,7 @@ Variant UnaryExpr::Eval(Interpreter& in) const
 Variant NewExpr::Eval(Interpreter& in) const
 {
     if (!cls)
-        Raise(kErrClassNotDefined, className);
+        Raise(kErrUndefined, className); // the name is no class: as for any unknown name
     return in.NewInstance(*cls);
 }
 
@@ -886,6 +978,83 @@ Variant MeExpr::Eval(Interpreter& in) const
 Flow AssignStmt::Exec(Interpreter& in) const
 {
     target->Assign(in, value->Eval(in), isSet);
+    return Flow::Normal;
+}
+
+Flow AppendStmt::Exec(Interpreter& in) const
+{
+    const auto& name = static_cast<const NameExpr&>(*target);
+    // A variable's place stays the same for the whole statement.
+    Variant* slot = name.NameExpr::Ref(in);
+    if (!slot || !slot->IsString())
+        return AssignStmt::Exec(in);
+    if (literalsOnly) {
+        // Literals change nothing when they are evaluated: the text goes straight on.
+        if (slot->RawString().size() + literalText.size() > kMaxStringLength)
+            Raise(kErrOutOfStringSpace);
+        if (!slot->AppendInPlace(literalText))
+            *slot = Variant(slot->RawString() + literalText);
+        return Flow::Normal;
+    }
+    std::array<const std::string*, kMaxPieces> texts{};
+    size_t length = slot->RawString().size();
+    // Texts held by other variables are read where they lie; reading them runs nothing.
+    bool quiet = true;
+    for (size_t i = 0; i < pieces.size() && quiet; ++i) {
+        const Variant* v = nullptr;
+        if (auto* lit = dynamic_cast<const LiteralExpr*>(pieces[i]))
+            v = &lit->value;
+        else if (auto* n = dynamic_cast<const NameExpr*>(pieces[i]))
+            v = n->NameExpr::Ref(in);
+        quiet = v && v != slot && v->IsString();
+        if (quiet) {
+            texts[i] = &v->RawString();
+            length += texts[i]->size();
+        }
+    }
+    if (quiet) {
+        if (length > kMaxStringLength)
+            Raise(kErrOutOfStringSpace);
+        if (slot->AppendInPlace(*texts[0])) {
+            for (size_t i = 1; i < pieces.size(); ++i)
+                slot->AppendInPlace(*texts[i]);
+            return Flow::Normal;
+        }
+        std::string joined;
+        joined.reserve(length);
+        joined += slot->RawString();
+        for (size_t i = 0; i < pieces.size(); ++i)
+            joined += *texts[i];
+        *slot = Variant(std::move(joined));
+        return Flow::Normal;
+    }
+    // Pieces that must be evaluated: the variable is read first, as the language orders the
+    // operands, so a piece that changes the variable does not change what is joined.
+    Variant held = *slot;
+    std::array<Variant, kMaxPieces> values;
+    length = held.RawString().size();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Variant v = pieces[i]->Eval(in);
+        values[i] = v.IsString() ? std::move(v) : ops::Concat(Variant(std::string()), v);
+        length += values[i].RawString().size();
+    }
+    if (length > kMaxStringLength)
+        Raise(kErrOutOfStringSpace);
+    if (slot->SharesText(held)) {
+        held = Variant(); // the variable may now hold its text alone
+        if (slot->AppendInPlace(values[0].RawString())) {
+            for (size_t i = 1; i < pieces.size(); ++i)
+                slot->AppendInPlace(values[i].RawString());
+            return Flow::Normal;
+        }
+        held = *slot;
+    }
+    std::string joined;
+    joined.reserve(length);
+    joined += held.RawString();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        joined += values[i].RawString();
+    *slot = Variant(std::move(joined));
     return Flow::Normal;
 }
 
@@ -955,6 +1124,9 @@ Flow ReDimStmt::Exec(Interpreter& in) const
 Flow EraseStmt::Exec(Interpreter& in) const
 {
     for (const ExprPtr& t : targets) {
+        const auto& name = static_cast<const NameExpr&>(*t);
+        if (name.bind.kind == Binding::Undefined)
+            Raise(kErrUndefined, name.name);
         Variant& v = TargetOf(in, t);
         if (!v.IsArray())
             Raise(kErrTypeMismatch, static_cast<const NameExpr&>(*t).name);
@@ -981,7 +1153,9 @@ Flow SelectStmt::Exec(Interpreter& in) const
     Variant v = test->Eval(in);
     for (const Case& c : cases) {
         for (const ExprPtr& e : c.values) {
-            auto r = ops::Compare(v, e->Eval(in), test->Hard(), e->Hard());
+            // The test value counts as no literal: Select Case 3 does not turn Case "x" into
+            // a number.
+            auto r = ops::Compare(v, e->Eval(in), false, e->Hard());
             if (r && *r == 0)
                 return in.ExecBlock(c.body);
         }
@@ -1009,14 +1183,35 @@ Variant LoopNumber(const Variant& value)
 
 Flow ForStmt::Exec(Interpreter& in) const
 {
-    Variant start = LoopNumber(from->Eval(in));
-    Variant limit = LoopNumber(to->Eval(in));
-    Variant inc = step ? LoopNumber(step->Eval(in)) : Variant::Integer(1);
+    Variant start, limit, inc;
+    try {
+        start = LoopNumber(from->Eval(in));
+        limit = LoopNumber(to->Eval(in));
+        inc = step ? LoopNumber(step->Eval(in)) : Variant::Integer(1);
+    } catch (ScriptError& e) {
+        if (e.Fatal() || !in.CurrentFrame().resumeNext)
+            throw;
+        // Resuming goes on with the next statement, the first of the body; the Next that
+        // ends it then finds no loop set up.
+        e.SetLine(line);
+        if (e.Source().empty())
+            e.SetSource(kRuntimeSource);
+        in.Err().Set(e);
+        Flow f = in.ExecBlock(body);
+        if (f != Flow::Normal && f != Flow::ExitFor)
+            return f;
+        if (f == Flow::ExitFor)
+            return Flow::Normal;
+        Raise(kErrForNotInitialized);
+    }
     double limitD = ops::ToDouble(limit);
     double incD = ops::ToDouble(inc);
     var->Assign(in, start, false);
+    // A plain variable (the usual case) is read and stepped where it lies; its place stays
+    // the same for the whole loop.
+    Variant* counter = var->Ref(in);
     for (;;) {
-        double cur = ops::ToDouble(var->Eval(in));
+        double cur = ops::ToDouble(counter ? *counter : var->Eval(in));
         if (incD >= 0 ? cur > limitD : cur < limitD)
             break;
         in.Step();
@@ -1025,7 +1220,10 @@ Flow ForStmt::Exec(Interpreter& in) const
             break;
         if (f != Flow::Normal)
             return f;
-        var->Assign(in, ops::Add(var->Eval(in), inc), false);
+        if (counter)
+            *counter = ops::Add(*counter, inc);
+        else
+            var->Assign(in, ops::Add(var->Eval(in), inc), false);
     }
     return Flow::Normal;
 }

@@ -137,6 +137,8 @@ public:
     int32_t number = 0;
     std::string description;
     std::string source;
+    std::string helpFile;
+    int32_t helpContext = 0;
 };
 
 // Converts `value` for a Let assignment: an object gives its default value.

@@ -3,6 +3,8 @@
 #include "platform/script/ScriptError.h"
 #include "platform/script/VariantOps.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -239,8 +241,11 @@ std::vector<Token> Tokenize(std::string_view src)
             i = j;
             continue;
         }
-        if (c == '&' && i + 1 < n && (src[i + 1] == 'h' || src[i + 1] == 'H' || src[i + 1] == 'o' || src[i + 1] == 'O' || IsDigit(src[i + 1]))) {
-            int base = (src[i + 1] == 'h' || src[i + 1] == 'H') ? 16 : 8;
+        // &H1F and &O17 are numbers; "&" before a name that starts with h or o ("x" &hi) joins.
+        const bool hexStart = i + 2 < n && (src[i + 1] == 'h' || src[i + 1] == 'H') && std::isxdigit(static_cast<unsigned char>(src[i + 2]));
+        const bool octStart = i + 2 < n && (src[i + 1] == 'o' || src[i + 1] == 'O') && IsDigit(src[i + 2]);
+        if (c == '&' && i + 1 < n && (hexStart || octStart || IsDigit(src[i + 1]))) {
+            int base = hexStart ? 16 : 8;
             size_t j = i + (IsDigit(src[i + 1]) ? 1 : 2);
             uint64_t value = 0;
             size_t start = j;
@@ -254,20 +259,21 @@ std::vector<Token> Tokenize(std::string_view src)
                     Fail(kErrInvalidNumber, line, column);
                 ++j;
             }
-            if (j == start)
-                Fail(kErrInvalidNumber, line, column);
-            bool forceLong = j < n && src[j] == '&';
-            if (forceLong)
-                ++j;
+            if (j == start || (j < n && IsDigit(src[j])))
+                Fail(kErrSyntax, line, column); // &O8, &18
+            if (j < n && src[j] == '&')
+                ++j; // the Long suffix changes nothing: the value decides
             Token t;
             t.kind = Tok::Number;
             t.line = line;
             t.column = column;
-            // Up to four hex digits are an Integer (&HFFFF is -1), up to eight a Long.
-            if (!forceLong && value <= 0xFFFF)
-                t.value = Variant::Integer(static_cast<int16_t>(static_cast<uint16_t>(value)));
+            // The digits are a 32-bit pattern (&HFFFFFFFF is -1); a value that fits an Integer
+            // is one (&H10&, &HFFFFFFFF), any other a Long (&H8000 is 32768).
+            const int32_t whole = static_cast<int32_t>(static_cast<uint32_t>(value));
+            if (whole >= INT16_MIN && whole <= INT16_MAX)
+                t.value = Variant::Integer(static_cast<int16_t>(whole));
             else
-                t.value = Variant(static_cast<int32_t>(static_cast<uint32_t>(value)));
+                t.value = Variant(whole);
             push(std::move(t));
             i = j;
             continue;
@@ -277,6 +283,8 @@ std::vector<Token> Tokenize(std::string_view src)
             char d = src[i + 1];
             if ((c == '<' && (d == '=' || d == '>')) || (c == '>' && d == '='))
                 op = std::string{c, d};
+            else if (c == '>' && d == '<')
+                op = "<>"; // "><" is "<>"
             else if (c == '=' && (d == '<' || d == '>'))
                 op = std::string{d, '='}; // "=<" and "=>" are "<=" and ">="
         }

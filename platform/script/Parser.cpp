@@ -26,7 +26,8 @@ private:
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false; // a ReDim target: declares the name even under Option Explicit
+        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false;  // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -86,6 +87,59 @@ private:
             Fail(kErrExpectedEndOfStatement);
         Next();
     }
+    // "End If", "End Sub", ... right after a statement on the same line ends the statement
+    // too; the End is left for the block that it closes.
+    bool AtClosingEnd() const
+    {
+        if (!IsKw(Kw::End) || Peek().kind != Tok::Word)
+            return false;
+        switch (Peek().kw) {
+        case Kw::If:
+        case Kw::Sub:
+        case Kw::Function:
+        case Kw::Class:
+        case Kw::Property:
+        case Kw::Select:
+        case Kw::With: return true;
+        default: return false;
+        }
+    }
+    void ExpectStatementEnd()
+    {
+        if (!AtClosingEnd())
+            ExpectEos();
+    }
+    // At "(": the matching ")" is followed by "=" (a (0) = 1 assigns to an element).
+    bool ParenThenEquals() const
+    {
+        int depth = 0;
+        for (size_t k = m_pos; k < m_tokens.size(); ++k) {
+            const Token& t = m_tokens[k];
+            if (t.kind == Tok::Newline || t.kind == Tok::End)
+                return false;
+            if (t.kind != Tok::Op)
+                continue;
+            if (t.op == OpCode("("))
+                ++depth;
+            else if (t.op == OpCode(")") && --depth == 0)
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+        }
+        return false;
+    }
+    // An operator that can go on an expression: f(1) + 2 as a statement.
+    bool AtBinaryOperator() const
+    {
+        const Token& t = Cur();
+        if (t.kind == Tok::Word)
+            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv || t.kw == Kw::Imp ||
+                   t.kw == Kw::Mod || t.kw == Kw::Is;
+        if (t.kind != Tok::Op)
+            return false;
+        for (const char* op : {"+", "-", "*", "/", "\\", "^", "&", "=", "<>", "<", ">", "<=", ">="})
+            if (t.op == OpCode(op))
+                return true;
+        return false;
+    }
     void SkipNewlines()
     {
         while (Cur().kind == Tok::Newline)
@@ -140,6 +194,7 @@ private:
     StmtPtr ParseReDim();
     StmtPtr ParseErase();
     StmtPtr ParseAssignOrCall(bool viaCall, bool isSet);
+    static std::vector<const Expr*> SelfAppendPieces(const Expr& target, const Expr& value);
     void ParseInline(Block& out);
     bool AtBlockEnd() const;
 
@@ -149,8 +204,10 @@ private:
     ExprPtr ParseNot();
     ExprPtr ParseNeg();
     ExprPtr ParsePow();
+    ExprPtr ParseUnary();
     ExprPtr ParsePrimary();
     ExprPtr ParseChain(bool statement);
+    ExprPtr ParseChainTail(ExprPtr node, bool statement);
     void ParseParenArgs(ExprList& args);
     void ParseBareArgs(ExprList& args);
     ExprPtr MakeBinary(BinOp op, ExprPtr l, ExprPtr r, int line);
@@ -168,6 +225,7 @@ private:
     bool m_seenStatement = false;
     std::vector<Pending> m_pending;
     std::vector<NewExpr*> m_news;
+    ExprPtr m_injected; // an operand parsed already, taken by the next ParsePrimary
 };
 
 // ---------------------------------------------------------------------------------------
@@ -496,7 +554,7 @@ void Parser::ParseClass()
             Fail(kErrExpectedStatement);
         }
         ParseDimList(nullptr, true, isPublic);
-        ExpectEos();
+        ExpectStatementEnd();
     }
     m_class = nullptr;
     m_prog.classIndex[cls->lower] = cls.get();
@@ -589,6 +647,11 @@ void Parser::ParseBlock(Block& out)
         SkipNewlines();
         if (AtBlockEnd())
             return;
+        // A procedure written inside a block of global code (an If) is defined all the same.
+        if ((IsKw(Kw::Sub) || IsKw(Kw::Function)) && !m_proc && !m_class) {
+            ParseProc(true, false);
+            continue;
+        }
         if (IsKw(Kw::Sub) || IsKw(Kw::Function) || IsKw(Kw::Class) || IsKw(Kw::Public) || IsKw(Kw::Private) || IsKw(Kw::Option))
             Fail(kErrExpectedStatement);
         ParseStatementLine(out);
@@ -600,19 +663,19 @@ void Parser::ParseStatementLine(Block& out)
     if (IsKw(Kw::Dim)) {
         Next();
         ParseDimList(&out, false, true);
-        ExpectEos();
+        ExpectStatementEnd();
         return;
     }
     if (IsKw(Kw::Const)) {
         Next();
         ParseConst();
-        ExpectEos();
+        ExpectStatementEnd();
         return;
     }
     StmtPtr s = ParseStatement();
     if (s)
         out.push_back(std::move(s));
-    ExpectEos();
+    ExpectStatementEnd();
 }
 
 StmtPtr Parser::ParseStatement()
@@ -623,6 +686,10 @@ StmtPtr Parser::ParseStatement()
         return ParseAssignOrCall(false, false);
     if (t.kind != Tok::Word)
         Fail(kErrExpectedStatement);
+    if (t.kw == Kw::None && t.lower == "stop" && (Peek().kind == Tok::Newline || Peek().kind == Tok::End)) {
+        Next(); // Stop: there is no debugger to stop in, so it does nothing
+        return nullptr;
+    }
     switch (t.kw) {
     case Kw::If: return ParseIf();
     case Kw::For: return ParseFor();
@@ -663,9 +730,15 @@ void Parser::ParseInline(Block& out)
             Next();
             return;
         }
-        StmtPtr s = ParseStatement();
-        if (s)
+        if (IsKw(Kw::Const)) {
+            Next();
+            ParseConst();
+        } else if (IsKw(Kw::Dim)) {
+            Next();
+            ParseDimList(&out, false, true);
+        } else if (StmtPtr s = ParseStatement()) {
             out.push_back(std::move(s));
+        }
         if (!(AtEos() || IsKw(Kw::Else) || IsKw(Kw::End)))
             Fail(kErrExpectedEndOfStatement);
     }
@@ -678,7 +751,8 @@ StmtPtr Parser::ParseIf()
     IfStmt::Branch first;
     first.cond = ParseExpr();
     Expect(Kw::Then, kErrExpectedThen);
-    if (!AtEos()) {
+    // "If c Then :" is a single-line If too: only a line end starts a block.
+    if (!AtEos() || Cur().colon) {
         ParseInline(first.body);
         s->branches.push_back(std::move(first));
         if (IsKw(Kw::Else)) {
@@ -716,7 +790,8 @@ StmtPtr Parser::ParseFor()
     int line = Cur().line;
     Next();
     auto loopVar = [&]() -> ExprPtr {
-        if (Cur().kind != Tok::Word || Cur().kw != Kw::None)
+        const Kw kw = Cur().kw;
+        if (Cur().kind != Tok::Word || (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
             Fail(kErrInvalidForVariable);
         NameExpr* n = NewName(Cur());
         Next();
@@ -931,6 +1006,7 @@ StmtPtr Parser::ParseErase()
         if (Cur().kind != Tok::Word)
             Fail(kErrExpectedIdentifier);
         s->targets.emplace_back(NewName(Cur()));
+        m_pending.back().mustExist = true;
         Next();
         if (!IsOp(","))
             break;
@@ -945,14 +1021,29 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
     ExprPtr target = ParseChain(!viaCall);
     if (IsOp("=") && !viaCall) {
         Next();
-        auto s = std::make_unique<AssignStmt>();
-        s->line = line;
         if (dynamic_cast<MeExpr*>(target.get()))
             Fail(kErrInvalidMe);
         if (auto* n = dynamic_cast<NameExpr*>(target.get()))
             n->isReturnTarget = true;
+        ExprPtr value = ParseExpr();
+        std::unique_ptr<AssignStmt> s;
+        if (auto pieces = SelfAppendPieces(*target, *value); !isSet && !pieces.empty()) {
+            auto append = std::make_unique<AppendStmt>();
+            append->literalsOnly = std::all_of(pieces.begin(), pieces.end(), [&](const Expr* p) {
+                auto* lit = dynamic_cast<const LiteralExpr*>(p);
+                if (!lit || lit->value.IsObject())
+                    return false;
+                append->literalText += ops::ToStr(ops::Concat(Variant(std::string()), lit->value));
+                return true;
+            });
+            append->pieces = std::move(pieces);
+            s = std::move(append);
+        } else {
+            s = std::make_unique<AssignStmt>();
+        }
+        s->line = line;
         s->target = std::move(target);
-        s->value = ParseExpr();
+        s->value = std::move(value);
         s->isSet = isSet;
         return s;
     }
@@ -967,19 +1058,29 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
     if (!AtEos() && !IsKw(Kw::Else) && !(IsKw(Kw::End) && Peek().kw == Kw::If)) {
         if (viaCall)
             Fail(kErrExpectedEndOfStatement);
+        bool more = true;
         if (hasArgs) {
-            // f(a), b: the parentheses belonged to the first argument.
-            if (args.size() != 1 || !IsOp(","))
+            // f(a), b and f(a) + 1, b: the parentheses belonged to the first argument.
+            const bool goesOn = AtBinaryOperator();
+            if (args.size() != 1 || !(goesOn || IsOp(",")))
                 Fail(kErrExpectedEndOfStatement);
             auto paren = std::make_unique<ParenExpr>();
             paren->line = args[0]->line;
             paren->depth = args[0]->depth + 1;
             paren->inner = std::move(args[0]);
-            args[0] = std::move(paren);
             hasArgs = false;
-            Next();
+            if (goesOn) {
+                m_injected = std::move(paren);
+                args[0] = ParseExpr();
+                more = IsOp(",");
+            } else {
+                args[0] = std::move(paren);
+            }
+            if (more)
+                Next();
         }
-        ParseBareArgs(args);
+        if (more)
+            ParseBareArgs(args);
     } else if (hasArgs && !viaCall) {
         if (args.size() > 1)
             Fail(kErrParensOnSub);
@@ -1000,6 +1101,28 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
     s->line = line;
     s->call = std::move(target);
     return s;
+}
+
+// The right operands of `value` when it is `target & a & b ...` with `target` a plain name
+// (no arguments) on both sides; empty otherwise.
+std::vector<const Expr*> Parser::SelfAppendPieces(const Expr& target, const Expr& value)
+{
+    auto* name = dynamic_cast<const NameExpr*>(&target);
+    if (!name || name->hasArgs)
+        return {};
+    std::vector<const Expr*> pieces;
+    const Expr* e = &value;
+    while (auto* b = dynamic_cast<const BinaryExpr*>(e)) {
+        if (b->op != BinOp::Concat || pieces.size() == AppendStmt::kMaxPieces)
+            return {};
+        pieces.push_back(b->right.get());
+        e = b->left.get();
+    }
+    auto* first = dynamic_cast<const NameExpr*>(e);
+    if (pieces.empty() || !first || first->hasArgs || first->lower != name->lower)
+        return {};
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1073,13 +1196,33 @@ ExprPtr Parser::ParseChain(bool statement)
     } else if (t.kind == Tok::Word && (t.kw == Kw::None || t.kw == Kw::Property || t.kw == Kw::Get || t.kw == Kw::Let)) {
         node.reset(NewName(t));
         Next();
+    } else if (t.kind == Tok::Op && t.op == OpCode("(") && !statement) {
+        node = ParsePrimary(); // Call (f)(x), Call (New C).m()
+        return node;
     } else {
         Fail(statement ? kErrExpectedStatement : kErrExpectedExpression);
     }
+    return ParseChainTail(std::move(node), statement);
+}
+
+ExprPtr Parser::ParseChainTail(ExprPtr node, bool statement)
+{
     for (;;) {
         if (IsOp("(")) {
-            if (statement && Cur().spaceBefore)
+            if (statement && Cur().spaceBefore && !ParenThenEquals())
                 break; // f (x): the argument list of a call statement starts here
+            if (auto* paren = dynamic_cast<ParenExpr*>(node.get())) {
+                // (f)(x) and ((o.m))(x) call f and o.m: the parentheses only group the callee.
+                ParenExpr* innermost = paren;
+                while (auto* p = dynamic_cast<ParenExpr*>(innermost->inner.get()))
+                    innermost = p;
+                auto* n = dynamic_cast<NameExpr*>(innermost->inner.get());
+                auto* m = dynamic_cast<MemberExpr*>(innermost->inner.get());
+                if ((n && !n->hasArgs) || (m && !m->hasArgs)) {
+                    ExprPtr callee = std::move(innermost->inner);
+                    node = std::move(callee);
+                }
+            }
             auto* name = dynamic_cast<NameExpr*>(node.get());
             auto* member = dynamic_cast<MemberExpr*>(node.get());
             if (name && !name->hasArgs) {
@@ -1138,7 +1281,7 @@ ExprPtr Parser::ParseExpr()
 }
 
 // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, (Not), comparisons, &, + -, Mod,
-// \, * /; then unary minus and ^ (ParseNeg).
+// \, * / (ParseNeg); then ^ and unary minus, which binds tighter than ^ (ParsePow).
 ExprPtr Parser::ParseBinaryLevel(int level)
 {
     if (level == 5)
@@ -1188,7 +1331,8 @@ ExprPtr Parser::ParseBinaryLevel(int level)
             break;
         int line = t.line;
         Next();
-        ExprPtr right = next();
+        // A comparison's right operand may be negated: True <> Not True.
+        ExprPtr right = level == 6 && IsKw(Kw::Not) ? ParseNot() : next();
         left = MakeBinary(op, std::move(left), std::move(right), line);
     }
     return left;
@@ -1197,7 +1341,7 @@ ExprPtr Parser::ParseBinaryLevel(int level)
 ExprPtr Parser::ParseNot()
 {
     Guard();
-    if (IsKw(Kw::Not)) {
+    if (IsKw(Kw::Not) && !m_injected) {
         auto u = Make<UnaryExpr>();
         Next();
         u->isNot = true;
@@ -1211,23 +1355,8 @@ ExprPtr Parser::ParseNot()
 ExprPtr Parser::ParseNeg()
 {
     Guard();
-    // * and / : the tightest binary level above unary minus
-    auto unary = [&](auto& self) -> ExprPtr {
-        Guard();
-        if (IsOp("-")) {
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = self(self);
-            SetDepth(*u, u->operand->depth + 1);
-            return u;
-        }
-        if (IsOp("+")) {
-            Next();
-            return self(self);
-        }
-        return ParsePow();
-    };
-    ExprPtr left = unary(unary);
+    // * and / : the tightest binary level above ^ and unary minus
+    ExprPtr left = ParsePow();
     for (;;) {
         BinOp op;
         if (IsOp("*"))
@@ -1238,37 +1367,49 @@ ExprPtr Parser::ParseNeg()
             break;
         int line = Cur().line;
         Next();
-        ExprPtr right = unary(unary);
+        ExprPtr right = ParsePow();
         left = MakeBinary(op, std::move(left), std::move(right), line);
     }
     return left;
 }
 
+// ^ and its operands; unary minus binds tighter than ^ (-3 ^ 2 is 9).
 ExprPtr Parser::ParsePow()
 {
-    ExprPtr left = ParsePrimary();
+    ExprPtr left = ParseUnary();
     while (IsOp("^")) {
         int line = Cur().line;
         Next();
-        ExprPtr right;
-        if (IsOp("-") || IsOp("+")) {
-            bool neg = IsOp("-");
-            auto u = Make<UnaryExpr>();
-            Next();
-            u->operand = ParsePrimary();
-            SetDepth(*u, u->operand->depth + 1);
-            right = neg ? ExprPtr(std::move(u)) : std::move(u->operand);
-        } else {
-            right = ParsePrimary();
-        }
+        ExprPtr right = ParseUnary();
         left = MakeBinary(BinOp::Pow, std::move(left), std::move(right), line);
     }
     return left;
 }
 
+ExprPtr Parser::ParseUnary()
+{
+    Guard();
+    if (m_injected)
+        return ParsePrimary(); // the operand is there already: what follows is an operator
+    if (IsOp("-")) {
+        auto u = Make<UnaryExpr>();
+        Next();
+        u->operand = ParseUnary();
+        SetDepth(*u, u->operand->depth + 1);
+        return u;
+    }
+    if (IsOp("+")) {
+        Next();
+        return ParseUnary();
+    }
+    return ParsePrimary();
+}
+
 ExprPtr Parser::ParsePrimary()
 {
     Guard();
+    if (m_injected)
+        return std::move(m_injected);
     const Token& t = Cur();
     switch (t.kind) {
     case Tok::Number:
@@ -1286,6 +1427,8 @@ ExprPtr Parser::ParsePrimary()
             p->inner = ParseExpr();
             ExpectOp(")", kErrExpectedRParen);
             SetDepth(*p, p->inner->depth + 1);
+            if (IsOp("(") || IsOp("."))
+                return ParseChainTail(std::move(p), false); // (f)(x), (New C).p
             return p;
         }
         if (t.op == OpCode("."))
@@ -1392,7 +1535,7 @@ void Parser::Link()
             b.builtin = f;
             continue;
         }
-        if (m_prog.optionExplicit && !p.declares) {
+        if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
             b.kind = Binding::Undefined;
             continue;
         }

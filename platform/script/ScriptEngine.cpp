@@ -24,12 +24,6 @@ ScriptErrorInfo InfoOf(const ScriptError& e)
 
 } // namespace
 
-int IScriptSite::OnMsgBox(const std::string& text, unsigned style, const std::string& title)
-{
-    (void)title;
-    return static_cast<int>(CurrentPrompt().Show(text, style, 0));
-}
-
 std::string ScriptErrorInfo::FullDescription() const
 {
     return detail.empty() ? description : description + ": '" + detail + "'";

@@ -25,29 +25,46 @@ thread_local size_t t_liveStringBytes = 0;
 constexpr size_t kMaxLiveStringBytes = size_t(256) << 20;
 } // namespace
 
-StringData::StringData(std::string value) : text(std::move(value))
+StringData::StringData(std::string value) : m_text(std::move(value))
 {
-    if (text.size() > kMaxLiveStringBytes - t_liveStringBytes)
+    if (m_text.size() > kMaxLiveStringBytes - t_liveStringBytes)
         Raise(kErrOutOfStringSpace);
-    t_liveStringBytes += text.size();
+    t_liveStringBytes += m_text.size();
 }
 
-StringData::~StringData() { t_liveStringBytes -= text.size(); }
+StringData::~StringData() { t_liveStringBytes -= m_text.size(); }
+
+void StringData::Append(std::string_view tail)
+{
+    if (tail.size() > kMaxLiveStringBytes - t_liveStringBytes)
+        Raise(kErrOutOfStringSpace);
+    m_text.append(tail); // grows the capacity geometrically: appends are amortised O(1)
+    t_liveStringBytes += tail.size();
+}
 
 namespace {
 // One empty text for every empty string value.
-const std::shared_ptr<const StringData>& EmptyText()
+const std::shared_ptr<StringData>& EmptyText()
 {
-    static const std::shared_ptr<const StringData> empty = std::make_shared<const StringData>(std::string());
+    static const std::shared_ptr<StringData> empty = std::make_shared<StringData>(std::string());
     return empty;
 }
 } // namespace
 
 Variant::Variant(std::string value) : m_type(VarType::Empty), m_long(0)
 {
-    auto data = value.empty() ? EmptyText() : std::make_shared<const StringData>(std::move(value));
-    new (&m_string) std::shared_ptr<const StringData>(std::move(data));
+    auto data = value.empty() ? EmptyText() : std::make_shared<StringData>(std::move(value));
+    new (&m_string) std::shared_ptr<StringData>(std::move(data));
     m_type = VarType::String;
+}
+
+bool Variant::AppendInPlace(std::string_view tail)
+{
+    // The shared empty text is never changed: it has more owners than this value.
+    if (m_type != VarType::String || m_string.use_count() != 1)
+        return false;
+    m_string->Append(tail);
+    return true;
 }
 
 Variant::Variant(std::shared_ptr<IScriptObject> object) noexcept : m_type(VarType::Object)
@@ -75,6 +92,14 @@ Variant Variant::Byte(uint8_t value) noexcept
     Variant v;
     v.m_type = VarType::Byte;
     v.m_byte = value;
+    return v;
+}
+
+Variant Variant::Single(float value) noexcept
+{
+    Variant v;
+    v.m_type = VarType::Single;
+    v.m_double = value;
     return v;
 }
 
@@ -144,7 +169,7 @@ void Variant::Destroy() noexcept
     // that assigns to this very variable, which must then already be a plain Empty.
     switch (m_type) {
     case VarType::String: {
-        std::shared_ptr<const StringData> hold = std::move(m_string);
+        std::shared_ptr<StringData> hold = std::move(m_string);
         m_string.~shared_ptr();
         m_type = VarType::Empty;
         m_long = 0;
@@ -171,7 +196,7 @@ void Variant::Destroy() noexcept
 void Variant::CopyFrom(const Variant& other)
 {
     switch (other.m_type) {
-    case VarType::String: new (&m_string) std::shared_ptr<const StringData>(other.m_string); break;
+    case VarType::String: new (&m_string) std::shared_ptr<StringData>(other.m_string); break;
     case VarType::Object: new (&m_object) std::shared_ptr<IScriptObject>(other.m_object); break;
     case VarType::Array: new (&m_array) std::shared_ptr<ArrayData>(other.m_array); break;
     default: m_currency = other.m_currency; break;
@@ -184,7 +209,7 @@ void Variant::MoveFrom(Variant&& other) noexcept
     // The moved-from pointer is null, so ending it releases nothing and runs no script code.
     switch (other.m_type) {
     case VarType::String:
-        new (&m_string) std::shared_ptr<const StringData>(std::move(other.m_string));
+        new (&m_string) std::shared_ptr<StringData>(std::move(other.m_string));
         other.m_string.~shared_ptr();
         break;
     case VarType::Object:
@@ -208,6 +233,7 @@ bool Variant::IsNumeric() const noexcept
     case VarType::Byte:
     case VarType::Integer:
     case VarType::Long:
+    case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
     case VarType::Date:

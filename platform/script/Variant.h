@@ -11,15 +11,20 @@ namespace trelk::script {
 class IScriptObject;
 struct ArrayData;
 
-// The text of a String value, shared by all copies (values never change it in place). The
-// bytes of all live texts of a thread count against a budget, so that no script can take
-// the host's memory; a new text beyond it throws ScriptError 14 "Out of string space".
+// The text of a String value, shared by all copies. Only a value that holds its text alone
+// may change it (AppendInPlace); every other change makes a new text. The bytes of all live
+// texts of a thread count against a budget, so that no script can take the host's memory; a
+// text growing beyond it throws ScriptError 14 "Out of string space".
 struct StringData {
     explicit StringData(std::string value);
     ~StringData();
     StringData(const StringData&) = delete;
     StringData& operator=(const StringData&) = delete;
-    const std::string text;
+    const std::string& Text() const noexcept { return m_text; }
+    void Append(std::string_view tail);
+
+private:
+    std::string m_text;
 };
 
 // The subtypes a script value can have, numbered as VarType reports them.
@@ -28,6 +33,7 @@ enum class VarType : uint16_t {
     Null = 1,
     Integer = 2,
     Long = 3,
+    Single = 4,
     Double = 5,
     Currency = 6,
     Date = 7,
@@ -59,6 +65,8 @@ public:
     static Variant Nothing() noexcept { return Variant(std::shared_ptr<IScriptObject>()); }
     static Variant Integer(int16_t value) noexcept;
     static Variant Byte(uint8_t value) noexcept;
+    // A Single keeps the precision of a float; RawDouble reads it.
+    static Variant Single(float value) noexcept;
     static Variant Currency(int64_t scaledBy10000) noexcept;
     static Variant Date(double days) noexcept;
     static Variant Array(std::shared_ptr<ArrayData> array) noexcept;
@@ -92,7 +100,7 @@ public:
     bool IsNothing() const noexcept { return m_type == VarType::Object && !m_object; }
     bool IsString() const noexcept { return m_type == VarType::String; }
     bool IsArray() const noexcept { return m_type == VarType::Array; }
-    // Byte, Integer, Long, Double, Currency, Date or Boolean.
+    // Byte, Integer, Long, Single, Double, Currency, Date or Boolean.
     bool IsNumeric() const noexcept;
 
     // Raw access; valid only for the matching subtype.
@@ -100,9 +108,18 @@ public:
     uint8_t RawByte() const noexcept { return m_byte; }
     int16_t RawInteger() const noexcept { return m_int; }
     int32_t RawLong() const noexcept { return m_long; }
-    double RawDouble() const noexcept { return m_double; }
+    double RawDouble() const noexcept { return m_double; } // Double, Single and Date
     int64_t RawCurrency() const noexcept { return m_currency; }
-    const std::string& RawString() const noexcept { return m_string->text; }
+    const std::string& RawString() const noexcept { return m_string->Text(); }
+    // True when both are String values holding the very same text.
+    bool SharesText(const Variant& other) const noexcept
+    {
+        return m_type == VarType::String && other.m_type == VarType::String && m_string == other.m_string;
+    }
+    // Appends `tail` to a String value's text where it lies, which keeps a loop of appends
+    // linear. False (and nothing changed) when the value is no String or another value shares
+    // its text: the caller then builds a new text.
+    bool AppendInPlace(std::string_view tail);
     const std::shared_ptr<IScriptObject>& RawObject() const noexcept { return m_object; }
     const std::shared_ptr<ArrayData>& RawArray() const noexcept { return m_array; }
     // The array for writing: copied first when another value shares it.
@@ -140,7 +157,7 @@ private:
         int32_t m_long;
         double m_double;
         int64_t m_currency;
-        std::shared_ptr<const StringData> m_string;
+        std::shared_ptr<StringData> m_string;
         std::shared_ptr<IScriptObject> m_object;
         std::shared_ptr<ArrayData> m_array;
     };

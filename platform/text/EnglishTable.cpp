@@ -372,6 +372,11 @@ const MessageEntry kEnglishMessages[] = {
     {852, "TRELK_CABLE=%s names no cable driver; accepted values: ftdi (USB programming cables, the default) and sim:DIR (the simulated cables in DIR)"},
     {853, "the radio was reset"},
     {854, "the radio's factory settings were restored and the radio was reset"},
+    {900, "Ta&bbed Windows"},
+    {901, "The file %s cannot be opened. It may have been moved or deleted."},
+    {902, "Another transfer is using the radio link; waiting for it to end."},
+    {1000, "The report could not be saved as %s."},
+    {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule (70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control --reload' as root and plug the cable in again."},
     {61699, "Save changes to %s?"},
 };
 

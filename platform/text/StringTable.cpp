@@ -115,6 +115,11 @@ std::string Message(int id)
     return EnglishMessage(id);
 }
 
+PromptAnswer ShowMessage(IPrompt& prompt, int id, unsigned style)
+{
+    return prompt.Show(Message(id), style, id);
+}
+
 std::string FormatMessage(int id, ...)
 {
     std::string format = Message(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Prompt.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ std::string Message(int id);
 // Message(id) used as a printf format with the given arguments (pass C strings, not
 // std::string).
 std::string FormatMessage(int id, ...);
+
+// Shows message id through prompt with the given style (buttons | icon); the prompt is also
+// told the id, which is how the recording prompts of the tests and the log know it.
+PromptAnswer ShowMessage(IPrompt& prompt, int id, unsigned style);
 
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

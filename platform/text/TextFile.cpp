@@ -1,4 +1,5 @@
 #include "platform/text/TextFile.h"
+#include "platform/text/MessageIds.h"
 
 #include "platform/base/CZantTrelkException.h"
 
@@ -92,8 +93,16 @@ std::string ValidUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();)
-        AppendUtf8(out, NextUtf8(bytes, i));
+    for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, nearly all of a profile or schema, are copied as they are.
+        size_t end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+            ++end;
+        out.append(bytes.data() + i, end - i);
+        i = end;
+        if (i < bytes.size())
+            AppendUtf8(out, NextUtf8(bytes, i));
+    }
     return out;
 }
 
@@ -166,7 +175,7 @@ std::string Decode8Bit(std::string_view bytes)
 
 [[noreturn]] void ThrowReadError(const std::string& text)
 {
-    throw CZantTrelkException(131, "ReadText", 1, text);
+    throw CZantTrelkException(kMsgUnknownError, "ReadText", 1, text);
 }
 
 } // namespace

@@ -358,5 +358,54 @@ TEST_F(Trelkctl, InfoNeedsAUsableInstallation)
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
 }
 
+TEST_F(Trelkctl, ReportWritesEitherReportOfAProfile)
+{
+    const std::string env = "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg");
+    const std::string profile = TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0";
+    Outcome run = Start("report --detailed " + profile + " -o " + Path("detailed.htm"), env);
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::string html = ReadAll(Path("detailed.htm"));
+    EXPECT_EQ(html.rfind("\xEF\xBB\xBF<html>", 0), 0u);
+    for (const char* text : {"KUD41904", "CHAN 1", "462.762500 (2W limit)", "Radio Information"})
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    EXPECT_EQ(html.find("$#"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Path("1.jpg"))) << "the Detailed Report has no pictures";
+
+    std::filesystem::create_directory(Path("copies"));
+    run = Start("report --handout --output=" + Path("copies/handout.htm") + " " + profile, env);
+    ASSERT_EQ(run.code, 0) << run.err;
+    html = ReadAll(Path("copies/handout.htm"));
+    EXPECT_NE(html.find("Your radio dealer<BR>Street and number"), std::string::npos);
+    for (const char* picture : {"HandoutHeader.jpg", "HandoutFooter.jpg", "Display.jpg", "10.jpg"}) {
+        EXPECT_NE(html.find(picture), std::string::npos) << picture;
+        EXPECT_EQ(ReadAll(Path(std::string("copies/") + picture)), ReadAll(TRELK_DATA_DIR "/Report/" + std::string(picture)));
+    }
+}
+
+TEST_F(Trelkctl, ReportRefusesWhatItCannotDo)
+{
+    const std::string env = "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg");
+    const std::string profile = TRELK_DATA_DIR "/profiletemplate/KUR51612.ky0";
+    const struct {
+        std::string args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"report " + profile + " -o x.htm", 2, "expected one of --handout and --detailed"},
+        {"report --handout --detailed " + profile + " -o x.htm", 2, "expected one of --handout and --detailed"},
+        {"report --detailed " + profile, 2, "expected -o FILE"},
+        {"report --detailed -o x.htm", 2, "expected one PROFILE"},
+        {"report --detailed " + Path("none.ky0") + " -o " + Path("x.htm"), 1, "none.ky0: no such file"},
+        {"report --detailed " + profile + " -o " + Path("no/dir/x.htm"), 1, "x.htm: cannot be written"},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Start(c.args, env);
+        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.err.rfind("trelkctl: report: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args << "\n" << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("x.htm")));
+}
+
 } // namespace
 } // namespace trelk

@@ -4,6 +4,7 @@
 #include "XmlFixture.h"
 
 #include "codeplug/CDataAdaptor.h"
+#include "codeplug/ModelCode.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/VirtualCP.h"
 #include "model/CRadioDataModel.h"
@@ -288,9 +289,7 @@ TEST_F(TemplateStore, ProfilesMadeFromARadioImageValidateAgainstTheSchema)
         SCOPED_TRACE(file);
         Load(file.substr(0, file.size() - 4));
         RadioInfo radio;
-        const std::string model = Part("factory_setting").GetAttributeText("model");
-        for (int i = 0; i < 8; ++i)
-            radio.model[i] = static_cast<std::uint8_t>(i < 3 ? model[i] : model[i] - '0');
+        radio.model = ModelCode::FromText(Part("factory_setting").GetAttributeText("model")).Image();
         radio.codeplugVersion = 3;
         VirtualCP image;
         ASSERT_TRUE(CDataAdaptor::XML2VirtualCP(store->GetProfileDocument().Xml(), image, radio, prompt));

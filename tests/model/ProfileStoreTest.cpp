@@ -59,6 +59,21 @@ TEST_F(ProfileStoreTest, LoadsTextAndTemplatesAndReusesTheEngine)
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+TEST_F(ProfileStoreTest, StoresShareTheCompiledSchema)
+{
+    LoadProfileFile("Version2.ky0");
+    std::unique_ptr<CRadioDataModel> other = MakeStore();
+    ASSERT_TRUE(other->LoadProfile(Profile("Version2.ky0"), false));
+    ASSERT_NE(store->GetProfileDocument().Schemas(), nullptr);
+    ASSERT_NE(other->GetProfileDocument().Schemas(), nullptr);
+    // One compiled collection, not an equal copy.
+    EXPECT_TRUE(*store->GetProfileDocument().Schemas() == *other->GetProfileDocument().Schemas());
+    // A load of the same store again keeps it too.
+    ASSERT_TRUE(store->LoadProfile(Profile("Version2.ky0"), false));
+    EXPECT_TRUE(*store->GetProfileDocument().Schemas() == *other->GetProfileDocument().Schemas());
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(ProfileStoreTest, BadProfilesGiveTheirMessage)
 {
     const std::string good = Profile("Version2.ky0");

@@ -156,8 +156,8 @@ TEST(ScriptEngine, RunawayScriptsEndWithAnError)
     };
     const std::vector<Row> rows = {
         {"deep recursion through a class method", "Class C\nFunction F(n): F = Me.F(n + 1): End Function\nEnd Class\nSet c = New C\nx = c.F(0)", 0, "error 28 at 1"},
-        {"recursion that resumes on error does not catch out of stack space",
-         "Sub R()\nOn Error Resume Next\nR\nR\nEnd Sub\nR", 0, "error 28 at 2"},
+        {"recursion that resumes on error and recurses again ends under a step budget",
+         "Sub R()\nOn Error Resume Next\nR: R\nEnd Sub\nR", 200000, "error 1234567 at 2"},
         {"deeply nested parentheses", "x = " + std::string(20000, '(') + "1" + std::string(20000, ')'), 0, "error 28 at 0"},
         {"a very long chain of operators", "x = 1" + [] { std::string s; for (int i = 0; i < 5000; ++i) s += " + 1"; return s; }(), 0, "error 28 at 0"},
         {"an endless loop under a step budget", "Do: x = x + 1: Loop", 10000, "error 1234567 at 0"},
