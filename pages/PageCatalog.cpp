@@ -5,6 +5,7 @@
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
+#include "pages/CSettingView.h"
 #include "platform/text/MessageIds.h"
 
 #include <array>
@@ -57,6 +58,8 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::GeneralSettings:
+        return std::make_unique<CSettingView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:
