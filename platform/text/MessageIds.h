@@ -309,4 +309,7 @@ inline constexpr int kMsgLanguageEnglish = 541;
 inline constexpr int kMsgLanguageFrench = 542;
 inline constexpr int kMsgLanguageSpanish = 543;
 
+// The Buttons page.
+inline constexpr int kMsgRadioPicture = 995;
+
 } // namespace trelk
