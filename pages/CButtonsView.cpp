@@ -32,10 +32,11 @@ using buttons::FeatureEntry;
 // then they move into the column right of the button lists, and the radio picture stands
 // right of that column.
 constexpr int kLabelX = 20;
+// Wide enough for the longest translated labels and feature names.
 constexpr int kLabelWidth = 150;
-constexpr int kFieldX = 180;
-constexpr int kFeatureListWidth = 230;
-constexpr int kPairListWidth = 160;
+constexpr int kFieldX = kLabelX + kLabelWidth + 10;
+constexpr int kFeatureListWidth = 270;
+constexpr int kPairListWidth = 150;
 constexpr int kRowStep = 32;
 constexpr int kFirstButtonRow = 126;
 constexpr int kResetTop = kFirstButtonRow + 5 * kRowStep - 2;
@@ -46,8 +47,9 @@ constexpr int kFirstPairRow = kResetTop + kResetHeight + kFreePairGap;
 // Where an attached pair's list goes: right of its label plus this gap.
 constexpr int kPairListGap = 10;
 constexpr int kPairLabelDrop = 2;
-constexpr int kPictureX = kFieldX + kFeatureListWidth + kLabelWidth + kPairListGap + kPairListWidth + 20;
-constexpr int kPictureWidth = 150;
+constexpr int kPictureX = kFieldX + kFeatureListWidth + kLabelWidth + kPairListGap + kPairListWidth + 15;
+constexpr int kPictureWidth = 140;
+constexpr int kPictureHeight = 263; // the pictures' aspect ratio
 
 constexpr Rect LabelAt(int top)
 {
@@ -70,10 +72,10 @@ constexpr ControlTemplate kControls[] = {
     {C::kTitle, ControlKind::HeadingBand, {15, 15, kPictureX + kPictureWidth - 5, 28}, kStyleNone, kMsgButtonsTitle},
     {C::kKeypadLockLabel, ControlKind::Label, LabelAt(60), kAlignRight, kMsgKeypadLock},
     {C::kKeypadLock, ControlKind::CheckBox, {kFieldX, 60, 20, 20}, kStyleNone, 0},
-    {C::kPicture, ControlKind::Picture, {kPictureX, 90, kPictureWidth, 282}, kStyleNone, 0},
+    {C::kPicture, ControlKind::Picture, {kPictureX, 90, kPictureWidth, kPictureHeight}, kStyleNone, 0},
     {C::kFeatureHeading,
      ControlKind::HeadingBand,
-     {kLabelX, 90, kPictureX - 20 - kLabelX, 22},
+     {kLabelX, 90, kPictureX - 15 - kLabelX, 22},
      kStyleNone,
      kMsgFeatureHeading},
     {C::kSide1Label, ControlKind::Label, LabelAt(ButtonRowTop(0)), kAlignRight, kMsgSideButton1},
@@ -86,7 +88,7 @@ constexpr ControlTemplate kControls[] = {
     {C::kButtonB, ControlKind::List, ListAt(ButtonRowTop(3), kFeatureListWidth), kStyleNone, 0},
     {C::kButtonCLabel, ControlKind::Label, LabelAt(ButtonRowTop(4)), kAlignRight, kMsgButtonC},
     {C::kButtonC, ControlKind::List, ListAt(ButtonRowTop(4), kFeatureListWidth), kStyleNone, 0},
-    {C::kReset, ControlKind::Button, {kFieldX, kResetTop, 150, kResetHeight}, kStyleNone, kMsgButtonReset},
+    {C::kReset, ControlKind::Button, {kFieldX, kResetTop, 190, kResetHeight}, kStyleNone, kMsgButtonReset},
     {C::kScrambleLabel, ControlKind::Label, LabelAt(PairRowTop(0)), kAlignRight, kMsgScrambleButton},
     {C::kScrambleMode, ControlKind::List, ListAt(PairRowTop(0), kPairListWidth), kStyleNone, 0},
     {C::kPreset1Label, ControlKind::Label, LabelAt(PairRowTop(1)), kAlignRight, kMsgPreset1Channel},
