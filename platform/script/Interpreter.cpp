@@ -585,28 +585,24 @@ void Interpreter::ExecuteText(const std::string& text, bool global)
     try {
         fragment = ParseFragment(text, *m_program, global ? nullptr : m_frame->proc, cls, false);
         m_globals.resize(m_program->globalNames.size());
-        if (!global) {
-            // Flow ends here: the text's Exit statements cannot leave the calling procedure.
-            (void)ExecBlock(fragment.code);
-            return;
-        }
-        // ExecuteGlobal runs in the global scope, with its own error handling.
+        // The text runs in the caller's frame (Execute) or the global one (ExecuteGlobal), with
+        // error handling of its own: an error it does not trap ends it and goes to the caller.
         Frame* saved = m_frame;
-        const bool resume = m_globalFrame.resumeNext;
-        m_globalFrame.resumeNext = false;
+        Frame& runIn = global ? m_globalFrame : *m_frame;
         struct Restore {
             Frame*& slot;
             Frame* saved;
-            Frame& global;
+            Frame& runIn;
             bool resume;
             ~Restore()
             {
                 slot = saved;
-                global.resumeNext = resume;
+                runIn.resumeNext = resume;
             }
-        } restore{m_frame, saved, m_globalFrame, resume};
-        m_frame = &m_globalFrame;
-        (void)ExecBlock(fragment.code);
+        } restore{m_frame, saved, runIn, runIn.resumeNext};
+        runIn.resumeNext = false;
+        m_frame = &runIn;
+        (void)ExecBlock(fragment.code); // its Exit statements cannot leave the caller
     } catch (const ScriptError& e) {
         m_globals.resize(m_program->globalNames.size());
         RaiseFromText(e);

@@ -190,7 +190,7 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "Use\nCall Twice(1)\nPrint counter",
          "8 K\n5"},
         {"an error in the text is raised where Execute was called",
-         "On Error Resume Next\nExecute \"x = 1 / 0\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
+         "On Error Resume Next\nExecute \"x = 1 / 0: Print \"\"not here\"\"\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
          "11\n1023\n13"},
         {"GetRef gives a callable reference to a procedure",
          "Function Add(a, b): Add = a + b: End Function\nSub Bump(ByRef v): v = v + 1: End Sub\nSet f = GetRef(\"Add\")\nSet g = GetRef(\"bump\")\n"
