@@ -973,10 +973,24 @@ Variant IndexExpr::Eval(Interpreter& in) const
     return in.IndexValue(b, pack.refs, std::string());
 }
 
+namespace {
+
+// Subscripts of an element assignment as plain values: what they are converted with must not
+// run script code once a pointer into an array is held.
+void EvalSubscripts(Interpreter& in, const ExprList& args, ArgPack& pack)
+{
+    in.EvalArgs(args, pack, false);
+    for (Variant* r : pack.refs)
+        if (r->IsObject())
+            *r = LetValue(*r);
+}
+
+} // namespace
+
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
     if (isSet && !value.IsObject())
         Raise(kErrObjectRequired);
     // Converted before the place is found: a default property may run script code.
@@ -992,26 +1006,28 @@ void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
     in.AssignIndexed(b, pack.refs, std::move(value), isSet, std::string());
 }
 
+// The subscripts are evaluated before the place is found: evaluating them may change the
+// arrays the place lies in.
 Variant* IndexExpr::Place(Interpreter& in) const
 {
+    ArgPack pack;
+    EvalSubscripts(in, args, pack);
     Variant* outer = base->Place(in);
     if (!outer || !outer->IsArray())
         return nullptr;
-    ArgPack pack;
-    in.EvalArgs(args, pack, false);
     ArrayData& a = outer->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }
 
 Variant* NameExpr::Place(Interpreter& in) const
 {
-    Variant* v = RefUnchecked(in);
-    if (!v || !hasArgs)
-        return v;
-    if (!v->IsArray())
-        return nullptr;
+    if (!hasArgs)
+        return RefUnchecked(in);
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
+    Variant* v = RefUnchecked(in);
+    if (!v || !v->IsArray())
+        return nullptr;
     ArrayData& a = v->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }
