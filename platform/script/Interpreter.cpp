@@ -721,6 +721,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
 // ---------------------------------------------------------------------------------------
 // Expressions
 
+namespace {
+
+// Subscripts of an element assignment as plain values: what they are converted with must not
+// run script code once a pointer into an array is held.
+void EvalSubscripts(Interpreter& in, const ExprList& args, ArgPack& pack)
+{
+    in.EvalArgs(args, pack, false);
+    for (Variant* r : pack.refs)
+        if (r->IsObject())
+            *r = LetValue(*r);
+}
+
+} // namespace
+
 void Expr::Assign(Interpreter&, Variant, bool) const { Raise(kErrIllegalAssign); }
 
 void Expr::CallStatement(Interpreter& in) const { (void)Eval(in); }
@@ -815,9 +829,15 @@ Variant NameExpr::Eval(Interpreter& in) const
     }
     case Binding::Late: {
         auto proc = in.Code().globalProcs.find(lower);
-        if (proc == in.Code().globalProcs.end())
+        if (proc != in.Code().globalProcs.end())
+            return in.CallProcExprs(*proc->second, nullptr, args);
+        // Or a variable ExecuteGlobal has added since: an array element or a default member.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
             Raise(kErrTypeMismatch, name);
-        return in.CallProcExprs(*proc->second, nullptr, args);
+        ArgPack pack;
+        in.EvalArgs(args, pack, false);
+        return in.IndexValue(in.Global(slot->second), pack.refs, name);
     }
     case Binding::Undefined:
     default:
@@ -858,7 +878,16 @@ void NameExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         return;
     }
     case Binding::Undefined: Raise(kErrUndefined, name);
-    case Binding::Late: Raise(kErrTypeMismatch, name); // an element of a variable that does not exist
+    case Binding::Late: {
+        // An element of a variable that ExecuteGlobal has added since.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
+            Raise(kErrTypeMismatch, name);
+        ArgPack pack;
+        EvalSubscripts(in, args, pack);
+        in.AssignIndexed(in.Global(slot->second), pack.refs, std::move(value), isSet, name);
+        return;
+    }
     default: Raise(kErrIllegalAssign, name);
     }
 }
@@ -972,20 +1001,6 @@ Variant IndexExpr::Eval(Interpreter& in) const
     in.EvalArgs(args, pack, false);
     return in.IndexValue(b, pack.refs, std::string());
 }
-
-namespace {
-
-// Subscripts of an element assignment as plain values: what they are converted with must not
-// run script code once a pointer into an array is held.
-void EvalSubscripts(Interpreter& in, const ExprList& args, ArgPack& pack)
-{
-    in.EvalArgs(args, pack, false);
-    for (Variant* r : pack.refs)
-        if (r->IsObject())
-            *r = LetValue(*r);
-}
-
-} // namespace
 
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {

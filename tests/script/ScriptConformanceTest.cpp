@@ -192,6 +192,8 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(counter)\ncounter = counter + 1\nPrint k.v, TypeName(k)\nEnd Sub\n"
          "Use\nCall Twice(1)\nPrint counter",
          "8 K\n5"},
+        {"an array that ExecuteGlobal adds, used by code parsed before",
+         "Sub Fill\nlist(1) = \"b\"\nEnd Sub\nExecuteGlobal \"Dim list(2)\"\nFill\nlist(0) = \"a\"\nPrint Join(list, \"-\"), list(1)", "a-b- b"},
         {"an error in the text is raised where Execute was called",
          "On Error Resume Next\nExecute \"x = 1 / 0: Print \"\"not here\"\"\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
          "11\n1023\n13"},
