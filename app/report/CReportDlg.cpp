@@ -40,6 +40,12 @@ void Show(int id)
     CurrentPrompt().Show(text::Message(id), kPromptOk | kPromptWarning, id);
 }
 
+CReportDlg::SaveAsChooser& SaveAsChooserSlot()
+{
+    static CReportDlg::SaveAsChooser chooser;
+    return chooser;
+}
+
 // The wait cursor for a scope.
 class WaitCursor {
 public:
@@ -184,14 +190,20 @@ void CReportDlg::Print()
         PrintReport(*m_view->document(), printer);
 }
 
+void CReportDlg::SetSaveAsChooser(SaveAsChooser chooser)
+{
+    SaveAsChooserSlot() = std::move(chooser);
+}
+
 void CReportDlg::SaveAs()
 {
     const QString html = QStringLiteral("HTML (*.htm *.html)");
     const QString pdf = QStringLiteral("PDF (*.pdf)");
     QString chosenFilter = html;
     const QString suggested = QDir::home().filePath(QFileInfo(m_input.path).fileName());
-    QString path =
-        QFileDialog::getSaveFileName(this, app::Msg(kMsgSaveAs), suggested, html + ";;" + pdf, &chosenFilter);
+    QString path = SaveAsChooserSlot() ? SaveAsChooserSlot()(suggested)
+                                       : QFileDialog::getSaveFileName(this, app::Msg(kMsgSaveAs), suggested,
+                                                                      html + ";;" + pdf, &chosenFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -442,6 +442,21 @@ private slots:
         QVERIFY(window.SaveReportAs(copies + "/handout.pdf"));
         QVERIFY(ReadAll(copies + "/handout.pdf").startsWith("%PDF"));
 
+        // The button: the proposed name is the report's, in the home directory; a name
+        // without a suffix is saved as HTML; Cancel saves nothing.
+        QString proposed;
+        QString answer = copies + "/by-button";
+        CReportDlg::SetSaveAsChooser([&](const QString& offered) {
+            proposed = offered;
+            return answer;
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        QCOMPARE(proposed, QDir::home().filePath("Customer Handout.htm"));
+        QCOMPARE(ReadAll(copies + "/by-button.htm"), ReadAll(input.path));
+        answer.clear();
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        CReportDlg::SetSaveAsChooser(nullptr);
+
         m_prompt.shown.clear();
         QVERIFY(!window.SaveReportAs(m_dir + "/no/such/dir/x.pdf"));
         QVERIFY(!window.SaveReportAs(m_dir + "/no/such/dir/x.htm"));
