@@ -222,7 +222,7 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty())
         return Fail(m_context, commandName,
-                    text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+                    text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
     int count = 0;
     {
         ipc::NamedMutexLock lock =
@@ -241,12 +241,27 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     return kExitFailure;
 }
 
+int ReadRadio(CliTransfer& transfer, const char* commandName, bool countCables)
+{
+    if (countCables)
+        if (int cable = transfer.ui.RequireOneCable(commandName); cable != kExitOk)
+            return cable;
+    // The read makes a document of its own rather than overwriting an open one.
+    ProfileDocument* active = transfer.ui.ActiveDocument();
+    transfer.ui.SetActiveDocument(nullptr);
+    const bool ran = transfer.ui.Run(transfer.orchestrator, [&] { transfer.orchestrator.Read(); });
+    transfer.ui.SetActiveDocument(active);
+    if (!ran)
+        return kExitFailure;
+    return transfer.ExitCode();
+}
+
 int CheckCableChoice(CommandContext& context, const char* commandName)
 {
     const char* choice = std::getenv("TRELK_CABLE");
     if (!choice || cable::CreateCableDriver(choice))
         return kExitOk;
-    return Fail(context, commandName, text::FormatMessage(852, choice));
+    return Fail(context, commandName, text::FormatMessage(kMsgUnknownCableDriver, choice));
 }
 
 CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)

@@ -116,7 +116,8 @@ void TransferOrchestrator::StartTransfer(Operation operation, void (*worker)(ITr
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty()) {
         m_pending = operation;
-        Refuse(804, text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+        Refuse(kMsgRuntimeDirectoryUnsafe,
+               text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
         return;
     }
     m_transferFlag.store(true);

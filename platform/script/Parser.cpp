@@ -1578,6 +1578,7 @@ void Parser::Link()
             m_prog.implicitGlobals.insert(name);
         }
     }
+    std::vector<const Pending*> deferred;
     for (const Pending& p : m_pending) {
         NameExpr& e = *p.expr;
         Binding& b = e.bind;
@@ -1596,6 +1597,7 @@ void Parser::Link()
             if (l != p.proc->locals.end() && !(l->second == p.proc->returnSlot && callSyntax && !e.isReturnTarget)) {
                 b.kind = Binding::Local;
                 b.slot = l->second;
+                b.implicitLocal = p.proc->implicitLocals.count(name) > 0;
                 continue;
             }
         }
@@ -1638,7 +1640,7 @@ void Parser::Link()
             continue;
         }
         if (callSyntax && !p.declares && !p.mustExist) {
-            b.kind = Binding::Late; // looked up when called: ExecuteGlobal may define it
+            deferred.push_back(&p); // a variable declared further on, or a procedure to come
             continue;
         }
         if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
@@ -1649,8 +1651,10 @@ void Parser::Link()
         if (p.proc) {
             int slot = p.proc->localCount++;
             p.proc->locals[name] = slot;
+            p.proc->implicitLocals.insert(name);
             b.kind = Binding::Local;
             b.slot = slot;
+            b.implicitLocal = true;
         } else {
             int slot = static_cast<int>(m_prog.globalNames.size());
             m_prog.globalSlots[name] = slot;
@@ -1659,6 +1663,26 @@ void Parser::Link()
             b.kind = Binding::Global;
             b.slot = slot;
         }
+    }
+    // Called names that no declaration made known: a variable that the text brought into
+    // being after the call (a ReDim further down), else a procedure looked up when called.
+    for (const Pending* p : deferred) {
+        Binding& b = p->expr->bind;
+        const std::string& name = p->expr->lower;
+        if (p->proc) {
+            if (auto l = p->proc->locals.find(name); l != p->proc->locals.end()) {
+                b.kind = Binding::Local;
+                b.slot = l->second;
+                b.implicitLocal = p->proc->implicitLocals.count(name) > 0;
+                continue;
+            }
+        }
+        if (auto g = m_prog.globalSlots.find(name); g != m_prog.globalSlots.end()) {
+            b.kind = Binding::Global;
+            b.slot = g->second;
+            continue;
+        }
+        b.kind = Binding::Late; // ExecuteGlobal may define it
     }
     m_pending.clear();
 }

@@ -196,4 +196,15 @@ inline constexpr int kMsgReportFailed = 420;
 inline constexpr int kMsgDefaultMark = 459;
 inline constexpr int kMsgReportNotSaved = 1000;
 
+// Reliability of transfers and saves, and trelkctl's own messages.
+inline constexpr int kMsgWritePartial = 800;
+inline constexpr int kMsgWriteRefusedAt = 801;
+inline constexpr int kMsgWriteRefusedPartial = 802;
+inline constexpr int kMsgWaitingForTransfer = 803;
+inline constexpr int kMsgRuntimeDirectoryUnsafe = 804;
+inline constexpr int kMsgOutputNotWritable = 851;
+inline constexpr int kMsgUnknownCableDriver = 852;
+inline constexpr int kMsgRadioWasReset = 853;
+inline constexpr int kMsgFactoryResetDone = 854;
+
 } // namespace trelk

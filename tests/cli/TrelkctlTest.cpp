@@ -6,6 +6,7 @@
 #include "tests/support/ScopedConfig.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -174,6 +175,32 @@ TEST_F(Trelkctl, RadioCommandsRefuseAnUnknownCableDriverAndAnOutputThatCannotBeW
                   text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
                                       ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
                   "\n");
+}
+
+TEST_F(Trelkctl, JsonOutputsAreObjectsScriptsCanRead)
+{
+    Outcome info = Start("info --json", Installed());
+    if (info.code == 3 && info.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    ASSERT_EQ(info.code, 0) << info.err;
+    const nlohmann::json installation = nlohmann::json::parse(info.out);
+    EXPECT_EQ(installation["installPath"], TRELK_DATA_DIR);
+    EXPECT_EQ(installation["version"], TRELK_PROJECT_VERSION);
+    EXPECT_TRUE(installation["supportedRegions"].is_array());
+    EXPECT_TRUE(installation["supportedLanguages"].is_array());
+
+    std::ofstream(Path("bad.xml")) << "<?xml version=\"1.0\"?><ZantProfile/>";
+    Outcome validate = Start("validate --json " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0 " + Path("bad.xml"),
+                             Installed());
+    EXPECT_EQ(validate.code, 1) << validate.err;
+    const nlohmann::json checked = nlohmann::json::parse(validate.out);
+    EXPECT_EQ(checked["ok"], false);
+    ASSERT_EQ(checked["files"].size(), 2u);
+    EXPECT_EQ(checked["files"][0]["ok"], true);
+    EXPECT_EQ(checked["files"][0]["message"], "");
+    EXPECT_EQ(checked["files"][1]["path"], Path("bad.xml"));
+    EXPECT_EQ(checked["files"][1]["ok"], false);
+    EXPECT_NE(checked["files"][1]["message"], "");
 }
 
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
