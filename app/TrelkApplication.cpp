@@ -28,7 +28,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Programming tool for business two-way radios."));
+    parser.setApplicationDescription(
+        QStringLiteral("Programming tool for business two-way radios.\n\n"
+                       "trelk --report --detailed|--handout PROFILE --pdf OUT.pdf prints a report of a "
+                       "profile to a PDF file without any window."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(
