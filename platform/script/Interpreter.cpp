@@ -2,6 +2,8 @@
 
 #include "platform/script/Builtins.h"
 #include "platform/script/IScriptSite.h"
+#include "platform/script/Parser.h"
+#include "platform/script/RegExpObject.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -525,6 +527,101 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
 }
 
 // ---------------------------------------------------------------------------------------
+// Script text run by the script, and procedure references
+
+namespace {
+
+// A procedure reference from GetRef: calling its default member calls the procedure.
+class ProcRef final : public IScriptObject {
+public:
+    ProcRef(std::shared_ptr<Interpreter> in, const ProcDef& proc) : m_in(std::move(in)), m_proc(&proc) {}
+    std::string TypeName() const override { return "Object"; }
+    Variant Invoke(std::string_view name, InvokeKind kind, ArgList args) override
+    {
+        if (m_in->IsShutDown())
+            Raise(kErrObjectRequired);
+        if (!name.empty() || kind == InvokeKind::Put || kind == InvokeKind::PutRef)
+            Raise(kErrNoMember, std::string(name));
+        return m_in->CallProc(*m_proc, nullptr, args);
+    }
+
+private:
+    std::shared_ptr<Interpreter> m_in;
+    const ProcDef* m_proc;
+};
+
+// An error that leaves script text run by Execute or Eval is reported on the statement that
+// ran the text: its line within the text means nothing to the script.
+[[noreturn]] void RaiseFromText(const ScriptError& e)
+{
+    ScriptError out(e.Number(), e.Description(), e.Detail());
+    out.SetSource(e.Source());
+    out.SetHelp(e.HelpFile(), e.HelpContext());
+    if (e.Fatal())
+        out.SetFatal();
+    throw out;
+}
+
+} // namespace
+
+Variant Interpreter::EvalText(const std::string& text)
+{
+    const ClassDef* cls = m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, m_frame->proc, cls, true);
+        m_globals.resize(m_program->globalNames.size());
+        return fragment.expr->Eval(*this);
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+void Interpreter::ExecuteText(const std::string& text, bool global)
+{
+    const ClassDef* cls = !global && m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, global ? nullptr : m_frame->proc, cls, false);
+        m_globals.resize(m_program->globalNames.size());
+        if (!global) {
+            // Flow ends here: the text's Exit statements cannot leave the calling procedure.
+            (void)ExecBlock(fragment.code);
+            return;
+        }
+        // ExecuteGlobal runs in the global scope, with its own error handling.
+        Frame* saved = m_frame;
+        const bool resume = m_globalFrame.resumeNext;
+        m_globalFrame.resumeNext = false;
+        struct Restore {
+            Frame*& slot;
+            Frame* saved;
+            Frame& global;
+            bool resume;
+            ~Restore()
+            {
+                slot = saved;
+                global.resumeNext = resume;
+            }
+        } restore{m_frame, saved, m_globalFrame, resume};
+        m_frame = &m_globalFrame;
+        (void)ExecBlock(fragment.code);
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+Variant Interpreter::GetRef(const std::string& name)
+{
+    auto proc = m_program->globalProcs.find(ops::LowerAscii(name));
+    if (proc == m_program->globalProcs.end())
+        Raise(kErrInvalidCall, name);
+    return Variant(std::shared_ptr<IScriptObject>(std::make_shared<ProcRef>(shared_from_this(), *proc->second)));
+}
+
+// ---------------------------------------------------------------------------------------
 // Class instances and Err
 
 ClassInstance::ClassInstance(std::shared_ptr<Interpreter> in, const ClassDef& c) : interp(std::move(in)), cls(&c)
@@ -655,7 +752,18 @@ bool NameExpr::ArrayElement(Interpreter& in, size_t& offset) const
 Variant* NameExpr::RefUnchecked(Interpreter& in) const
 {
     switch (bind.kind) {
-    case Binding::Local: return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
+    case Binding::Local:
+        if (bind.implicitLocal) [[unlikely]] {
+            const size_t names = in.Code().globalNames.size();
+            if (globalsSeen != names) {
+                auto g = in.Code().globalSlots.find(lower);
+                globalSlot = g == in.Code().globalSlots.end() ? -1 : g->second;
+                globalsSeen = names;
+            }
+            if (globalSlot >= 0)
+                return &in.Global(globalSlot);
+        }
+        return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
     case Binding::Global: return &in.Global(bind.slot);
     case Binding::Field: return &in.CurrentFrame().me->fields[static_cast<size_t>(bind.slot)];
     default: return nullptr;
@@ -709,6 +817,12 @@ Variant NameExpr::Eval(Interpreter& in) const
         }
         return bind.builtin->fn(in, values);
     }
+    case Binding::Late: {
+        auto proc = in.Code().globalProcs.find(lower);
+        if (proc == in.Code().globalProcs.end())
+            Raise(kErrTypeMismatch, name);
+        return in.CallProcExprs(*proc->second, nullptr, args);
+    }
     case Binding::Undefined:
     default:
         Raise(hasArgs || isCallStatement ? kErrTypeMismatch : kErrUndefined, name);
@@ -748,6 +862,7 @@ void NameExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         return;
     }
     case Binding::Undefined: Raise(kErrUndefined, name);
+    case Binding::Late: Raise(kErrTypeMismatch, name); // an element of a variable that does not exist
     default: Raise(kErrIllegalAssign, name);
     }
 }
@@ -959,9 +1074,18 @@ Variant UnaryExpr::Eval(Interpreter& in) const
 
 Variant NewExpr::Eval(Interpreter& in) const
 {
-    if (!cls)
-        Raise(kErrUndefined, className); // the name is no class: as for any unknown name
-    return in.NewInstance(*cls);
+    const ClassDef* c = cls;
+    if (!c) {
+        // A class ExecuteGlobal defined after this was parsed, or the built-in RegExp.
+        auto it = in.Code().classIndex.find(className);
+        if (it != in.Code().classIndex.end())
+            c = it->second;
+        else if (className == "regexp")
+            return NewRegExp();
+        else
+            Raise(kErrUndefined, className); // the name is no class: as for any unknown name
+    }
+    return in.NewInstance(*c);
 }
 
 Variant MeExpr::Eval(Interpreter& in) const
