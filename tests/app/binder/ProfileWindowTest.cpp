@@ -12,6 +12,7 @@
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -140,6 +141,26 @@ private slots:
             child->Document().SetModified(false);
             child->close();
         }
+    }
+
+    void tickingDisableChannelChangesTheChannelsIconAtOnce()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        const int item = tree->Model().ChannelItem(4); // no preset behind it
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(item));
+        QCOMPARE(child->CurrentPageKind(), 6);
+        const QImage before = tree->Tree().ItemOf(item)->icon(0).pixmap(25, 20).toImage();
+        auto* disable = child->findChild<QCheckBox*>(QStringLiteral("control1032"));
+        QVERIFY(disable && disable->isVisible() && disable->isEnabled());
+        QTest::mouseClick(disable, Qt::LeftButton);
+        QVERIFY(disable->isChecked());
+        QCOMPARE(tree->Model().Images()[6 + 4].stripIcon, int(pages::CZantTrelkTreeView::kStripChannelDisabled));
+        const QImage after = tree->Tree().ItemOf(item)->icon(0).pixmap(25, 20).toImage();
+        QVERIFY(before != after);
+        QVERIFY(child->Document().IsModified());
+        QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-disabled-channel")).isEmpty());
     }
 
     void aNameTypedIntoTheTreeRenamesTheChannel()
