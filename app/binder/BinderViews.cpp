@@ -62,7 +62,8 @@ app::IPaneView* BinderPageFactory::CreateTree(app::IPageHost& host, QWidget* par
     return new TreeView(host, parent);
 }
 
-app::IPageView* BinderPageFactory::CreatePage(pages::CBaseView& page, app::IPageHost& /*host*/, QWidget* parent)
+app::IPageView* BinderPageFactory::CreatePage(pages::CBaseView& page, app::IPageHost& /*host*/,
+                                              QWidget* parent)
 {
     return new PageView(page, parent);
 }

@@ -261,6 +261,7 @@ void FormView::Apply(ControlId id, unsigned changes)
             edit->setMaxLength(control.maxLength > 0 ? control.maxLength : 32767);
             edit->SetPasteAllowed(!control.HasStyle(pages::kNoPaste));
             edit->setAlignment(AlignmentOf(control));
+            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
         }
         widget->setContextMenuPolicy(control.HasStyle(pages::kNoContextMenu) ? Qt::NoContextMenu
                                                                              : Qt::DefaultContextMenu);

@@ -34,8 +34,14 @@ private:
             child->showMaximized();
         return child;
     }
-    static binder::TreeView* TreeOf(ChildFrame* child) { return dynamic_cast<binder::TreeView*>(child->TreeView()); }
-    static binder::PageView* PageOf(ChildFrame* child) { return dynamic_cast<binder::PageView*>(child->GetCurrentPage()); }
+    static binder::TreeView* TreeOf(ChildFrame* child)
+    {
+        return dynamic_cast<binder::TreeView*>(child->TreeView());
+    }
+    static binder::PageView* PageOf(ChildFrame* child)
+    {
+        return dynamic_cast<binder::PageView*>(child->GetCurrentPage());
+    }
     static QString FieldText(ChildFrame* child, int id)
     {
         auto* field = child->findChild<QLineEdit*>(QStringLiteral("control%1").arg(id));
@@ -131,10 +137,12 @@ private slots:
                 QCOMPARE(child->CurrentPageKind(), kind);
                 QVERIFY(PageOf(child));
                 QTest::qWait(20);
-                const QString name = QStringLiteral("page-%1-%2-%3")
-                                         .arg(QString::fromLatin1(model))
-                                         .arg(kind)
-                                         .arg(QString::fromLatin1(pages::GetPageInfo(static_cast<pages::PageKind>(kind)).className));
+                const QString name =
+                    QStringLiteral("page-%1-%2-%3")
+                        .arg(QString::fromLatin1(model))
+                        .arg(kind)
+                        .arg(QString::fromLatin1(
+                            pages::GetPageInfo(static_cast<pages::PageKind>(kind)).className));
                 QVERIFY(!testing::SaveScreenshot(m_frame.get(), name).isEmpty());
             }
             QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
@@ -156,7 +164,8 @@ private slots:
         QVERIFY(disable && disable->isVisible() && disable->isEnabled());
         QTest::mouseClick(disable, Qt::LeftButton);
         QVERIFY(disable->isChecked());
-        QCOMPARE(tree->Model().Images()[6 + 4].stripIcon, int(pages::CZantTrelkTreeView::kStripChannelDisabled));
+        QCOMPARE(tree->Model().Images()[6 + 4].stripIcon,
+                 int(pages::CZantTrelkTreeView::kStripChannelDisabled));
         const QImage after = tree->Tree().ItemOf(item)->icon(0).pixmap(25, 20).toImage();
         QVERIFY(before != after);
         QVERIFY(child->Document().IsModified());
@@ -180,8 +189,9 @@ private slots:
         QTest::keyClicks(editor, "YARDGATE9");
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(item->text(0), QStringLiteral("YARDGATE"));
-        QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(0).GetAttributeText("name"),
-                 std::string("YARDGATE"));
+        QCOMPARE(
+            child->Document().Root().GetChildByName("channels").GetChildByIndex(0).GetAttributeText("name"),
+            std::string("YARDGATE"));
         QVERIFY(child->Document().IsModified());
         QVERIFY(answers.shown.empty());
         QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-renamed")).isEmpty());
@@ -210,8 +220,9 @@ private slots:
         QTest::keyClicks(editor, "DOCK");
         // What Save, Write and Report ask first.
         QVERIFY(child->PrepareForCommand());
-        QCOMPARE(child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
-                 std::string("DOCK"));
+        QCOMPARE(
+            child->Document().Root().GetChildByName("channels").GetChildByIndex(1).GetAttributeText("name"),
+            std::string("DOCK"));
         QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);
         QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(1))->text(0), QStringLiteral("DOCK"));
         QVERIFY(answers.shown.empty());
@@ -251,7 +262,8 @@ private slots:
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
         QVERIFY2(focused->property("controlId").toUInt() == 1066u,
-                 qPrintable(focused->objectName() + QLatin1Char(' ') + QString::fromLatin1(focused->metaObject()->className())));
+                 qPrintable(focused->objectName() + QLatin1Char(' ') +
+                            QString::fromLatin1(focused->metaObject()->className())));
         QTest::keyClick(focused, Qt::Key_Backtab);
         QTRY_VERIFY(tree->Tree().hasFocus());
         // Focus given to the page as a whole lands on its first control.
