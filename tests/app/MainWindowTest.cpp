@@ -240,6 +240,22 @@ private slots:
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
     }
 
+    void windowMenuSwitchesBetweenTabsAndWindows()
+    {
+        QVERIFY(OpenTemplate(QStringLiteral("KUD41904")));
+        QVERIFY(OpenTemplate(QStringLiteral("KUR51612")));
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
+        // The choice is kept for the next start.
+        QCOMPARE(config::CurrentConfig().GetNumber(config::HiveKind::User, config::kProductKey, "TabbedWindows").value_or(0),
+                 1u);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tabs")).isEmpty());
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+        m_frame->Trigger(kCmdTile);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tiled")).isEmpty());
+    }
+
     void helpPaneToggleKeepsThePageAndTheDraggedHeight()
     {
         ChildFrame* child = OpenTemplate();
