@@ -81,7 +81,8 @@ void DesktopService::OpenPending()
     });
 }
 
-DesktopServiceAdaptor::DesktopServiceAdaptor(DesktopService* service) : QDBusAbstractAdaptor(service), m_service(service)
+DesktopServiceAdaptor::DesktopServiceAdaptor(DesktopService* service)
+    : QDBusAbstractAdaptor(service), m_service(service)
 {
 }
 

@@ -598,6 +598,13 @@ std::string CDataAdaptor::BuildProfileText(const VirtualCP& cp)
 
 bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& prompt)
 {
+    xml::Document doc;
+    return VirtualCP2XML(cp, outText, doc, prompt);
+}
+
+bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, xml::Document& outDocument,
+                                 IPrompt& prompt)
+{
     if (!IsValidSerial(cp.serial)) {
         text::ShowMessage(prompt, kMsgInvalidSerial, kPromptOk | kPromptError);
         return false;
@@ -612,8 +619,8 @@ bool CDataAdaptor::VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& p
     MakeChannelNamesUnique(cp);
     outText = BuildProfileText(cp);
 
-    xml::Document doc = NewProfileDocument(kPlaceVirtualCP2XML);
-    if (!doc.LoadXml(outText)) {
+    outDocument = NewProfileDocument(kPlaceVirtualCP2XML);
+    if (!outDocument.LoadXml(outText)) {
         text::ShowMessage(prompt, kMsgCodeplugCorrupted, kPromptOk | kPromptError);
         return false;
     }

@@ -9,6 +9,10 @@
 
 namespace trelk {
 
+namespace xml {
+class Document;
+} // namespace xml
+
 // The two conversions between a codeplug image and the text of a profile document.
 class CDataAdaptor {
 public:
@@ -19,6 +23,10 @@ public:
     // on false the user has been told why through the prompt.
     // Raises CZantTrelkException (134) when no XML document can be created.
     static bool VirtualCP2XML(VirtualCP& cp, std::string& outText, IPrompt& prompt = CurrentPrompt());
+    // The same, also handing back the document the check parsed, so that a read goes on
+    // with it instead of parsing the text again. The document is complete only on true.
+    static bool VirtualCP2XML(VirtualCP& cp, std::string& outText, xml::Document& outDocument,
+                              IPrompt& prompt);
 
     // Profile text to image, before a write to the radio described by info. Applies
     // EditFrequencyFor2w first for a power class 4 radio. Fields the profile does not reach

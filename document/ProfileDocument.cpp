@@ -78,6 +78,18 @@ bool ProfileDocument::LoadText(const std::string& text)
     return true;
 }
 
+bool ProfileDocument::LoadImage(VirtualCP& image)
+{
+    // The image is converted once; the document the converter parsed to check its text gets
+    // the channel names and is written out once for the store.
+    std::string text;
+    xml::Document profile;
+    if (!CDataAdaptor::VirtualCP2XML(image, text, profile, Prompt()))
+        return false;
+    CDataItem::ProcessChannelName(profile);
+    return LoadText(profile.Xml());
+}
+
 std::string ProfileDocument::CurrentProfileXml() const
 {
     return IsLoaded() ? m_store->GetProfileDocument().Xml() : std::string();
@@ -104,11 +116,7 @@ bool ProfileDocument::NewFromTemplate(const std::string& templatePath)
 bool ProfileDocument::NewFromImage(VirtualCP& image)
 {
     return Guarded([&] {
-        std::string text;
-        if (!CDataAdaptor::VirtualCP2XML(image, text, Prompt()))
-            return false;
-        CDataItem::ProcessChannelName(text);
-        if (!LoadText(text))
+        if (!LoadImage(image))
             return false;
         m_path.clear();
         m_modified = true;
@@ -134,13 +142,7 @@ bool ProfileDocument::Open(const std::string& path)
 
 bool ProfileDocument::SetVirtualCPData(VirtualCP& image)
 {
-    return Guarded([&] {
-        std::string text;
-        if (!CDataAdaptor::VirtualCP2XML(image, text, Prompt()))
-            return false;
-        CDataItem::ProcessChannelName(text);
-        return LoadText(text);
-    });
+    return Guarded([&] { return LoadImage(image); });
 }
 
 bool ProfileDocument::GetVirtualCPData(VirtualCP& image, const RadioInfo& info)

@@ -88,6 +88,7 @@ private:
     template <typename Step> bool Guarded(Step step);
     bool LoadStore(const std::string& source, bool isFile);
     bool LoadText(const std::string& text);
+    bool LoadImage(VirtualCP& image);
 
     IPrompt* m_prompt;
     std::unique_ptr<CRadioDataModel> m_store;

@@ -116,7 +116,8 @@ void TransferOrchestrator::StartTransfer(Operation operation, void (*worker)(ITr
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty()) {
         m_pending = operation;
-        Refuse(804, text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+        Refuse(kMsgRuntimeDirectoryUnsafe,
+               text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
         return;
     }
     m_transferFlag.store(true);
@@ -340,11 +341,7 @@ void TransferOrchestrator::ContinueRead()
     if (document)
         answer = text::ShowMessage(m_ui.Prompt(), kMsgNewOrOverwrite, kPromptYesNoCancel | kPromptQuestion);
     if (answer == PromptAnswer::Yes) {
-        std::string text;
-        if (!CDataAdaptor::VirtualCP2XML(*m_image, text, m_ui.Prompt())) {
-            Finish(Outcome::Failed);
-            return;
-        }
+        // The new document converts the image (and shows why, when it cannot).
         Finish(m_ui.CreateDocumentFromImage(*m_image) ? Outcome::Succeeded : Outcome::Failed);
     } else if (answer == PromptAnswer::No) {
         // A radio's profile that cannot be loaded leaves the open profile as it was.

@@ -19,6 +19,40 @@ namespace {
 
 using script::Variant;
 
+// Names every channel element of the profile with an empty name "CHAN n".
+void NameUnnamedChannels(const xml::Document& document)
+{
+    std::vector<xml::Node> channels;
+    std::vector<std::string> names;
+    xml::Node list = document.SelectSingleNode("//dfns:channels");
+    for (xml::Node child = list.FirstChild(); child; child = child.NextSibling()) {
+        if (child.Type() != xml::NodeType::Element)
+            continue;
+        channels.push_back(child);
+        names.push_back(child.GetAttribute(format::attr::kName).value_or(std::string()));
+    }
+    // The counter runs on over the whole profile: each generated name is compared with
+    // every channel's name, the ones given earlier in this run included, so no two
+    // channels end up with the same name.
+    unsigned counter = 1;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (!names[i].empty())
+            continue;
+        std::string candidate = text::Format("CHAN %u", counter);
+        for (std::size_t j = 0; j < names.size();) {
+            if (names[j] == candidate) {
+                candidate = text::Format("CHAN %u", ++counter);
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        ++counter;
+        channels[i].SetAttribute(format::attr::kName, candidate);
+        names[i] = candidate;
+    }
+}
+
 std::string Place(const char* operation)
 {
     return std::string("CDataItem::") + operation;
@@ -350,36 +384,16 @@ bool CDataItem::ProcessChannelName(std::string& profileXml)
         if (!document.LoadXml(profileXml))
             throw CZantTrelkException(kMsgUnknownError, Place("ProcessChannelName"), 1,
                                       document.GetParseError().reason);
-        std::vector<xml::Node> channels;
-        std::vector<std::string> names;
-        xml::Node list = document.SelectSingleNode("//dfns:channels");
-        for (xml::Node child = list.FirstChild(); child; child = child.NextSibling()) {
-            if (child.Type() != xml::NodeType::Element)
-                continue;
-            channels.push_back(child);
-            names.push_back(child.GetAttribute(format::attr::kName).value_or(std::string()));
-        }
-        // The counter runs on over the whole profile: each generated name is compared with
-        // every channel's name, the ones given earlier in this run included, so no two
-        // channels end up with the same name.
-        unsigned counter = 1;
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            if (!names[i].empty())
-                continue;
-            std::string candidate = text::Format("CHAN %u", counter);
-            for (std::size_t j = 0; j < names.size();) {
-                if (names[j] == candidate) {
-                    candidate = text::Format("CHAN %u", ++counter);
-                    j = 0;
-                } else {
-                    ++j;
-                }
-            }
-            ++counter;
-            channels[i].SetAttribute(format::attr::kName, candidate);
-            names[i] = candidate;
-        }
+        NameUnnamedChannels(document);
         profileXml = document.Xml();
+        return true;
+    });
+}
+
+bool CDataItem::ProcessChannelName(xml::Document& profile)
+{
+    return Guarded("ProcessChannelName", [&] {
+        NameUnnamedChannels(profile);
         return true;
     });
 }

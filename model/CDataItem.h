@@ -69,6 +69,9 @@ public:
     // Names every channel of the profile text that has an empty name "CHAN n", with the
     // lowest n no channel carries yet, and replaces the text by the result.
     static bool ProcessChannelName(std::string& profileXml);
+    // The same on a parsed profile (whose selection namespaces bind dfns to the profile
+    // namespace), changed in place.
+    static bool ProcessChannelName(xml::Document& profile);
 
     // The rule-script function the node's schema declaration binds to the hook named
     // hookName ("SetVal", "OnAddNew", ...).

@@ -36,11 +36,31 @@ EditResult EditSession::Run(const HookCall& call)
     return Finish(EditResult::Refuse(messageNumber, static_cast<unsigned>(messageStyle)));
 }
 
+int EditSession::AddChangeListener(ChangeListener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void EditSession::RemoveChangeListener(int number)
+{
+    std::erase_if(m_listeners, [number](const auto& entry) { return entry.first == number; });
+}
+
+void EditSession::Changed()
+{
+    // A copy: a listener may remove itself.
+    const auto listeners = m_listeners;
+    for (const auto& [number, listener] : listeners)
+        listener();
+    if (m_listener)
+        m_listener();
+}
+
 EditResult EditSession::Finish(EditResult result)
 {
     if (result.Accepted()) {
-        if (m_listener)
-            m_listener();
+        Changed();
     } else if (m_showRefusals) {
         ShowRefusal(result);
     }
@@ -93,8 +113,8 @@ CDataItem EditSession::AddNewChild(const CDataItem& list)
     if (!list.CanAddChild())
         return CDataItem(xml::Node(), list.Dispatch());
     CDataItem child = list.AddNewChild();
-    if (child.IsBound() && m_listener)
-        m_listener();
+    if (child.IsBound())
+        Changed();
     return child;
 }
 

@@ -6,16 +6,13 @@
 #include "platform/config/LanguageTable.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/config/RegistryCheck.h"
+#include "platform/script/ScriptEngine.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/xml/XmlError.h"
 
 #include <filesystem>
 #include <fstream>
-
-#if TRELK_HAVE_SCRIPT_ENGINE
-#include "platform/script/ScriptEngine.h"
-#endif
 
 namespace trelk {
 
@@ -105,16 +102,11 @@ StartupOutcome RunSteps(ProductSettings& settings)
 
 bool IsScriptEngineAvailable()
 {
-#if TRELK_HAVE_SCRIPT_ENGINE
     try {
         return script::ScriptEngineAvailable();
     } catch (...) {
         return false;
     }
-#else
-    // This build has no script engine: the program cannot check a single edit without it.
-    return false;
-#endif
 }
 
 StartupOutcome RunStartupCore(ProductSettings& settings)

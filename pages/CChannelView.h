@@ -71,10 +71,7 @@ public:
 
     // A document update (after a rename in the tree, say): the channel position is read
     // from the page switch again and the name field and title show the stored name.
-    void OnUpdate(const void* sender, std::uint32_t hint);
-    // The user opened a frequency list's drop-down: a list showing "Out of range" moves to
-    // a listed frequency.
-    void OnFrequencyListOpened(ControlId list);
+    void OnDocumentUpdate(const void* sender, std::uint32_t hint) override;
 
     // The position of the edited channel in the channel list.
     int ChannelIndex() const noexcept { return m_channel; }
@@ -126,13 +123,16 @@ private:
     void EnterSingleColumnMode();
 
     // Handlers.
+    // The user opened a frequency list's drop-down: a list showing "Out of range" moves to
+    // a listed frequency.
+    void FrequencyListOpened(ControlId list);
     void RxFrequencyChosen(int position);
     void TxFrequencyChosen(int position);
     void ValueChosen(ControlId id, int position);
     void RepeaterToggled(bool checked);
     void ScanToggled(ControlId id, bool checked);
     void DisableChannelClicked(bool checked);
-    bool CommitName(bool forced);
+    bool CommitName();
     void RestoreFromProfile();
 
     int m_channel = 0;

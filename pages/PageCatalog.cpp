@@ -1,6 +1,10 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CChannelView.h"
+#include "pages/CChannelsView.h"
+#include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
+#include "pages/CScanView.h"
 #include "platform/text/MessageIds.h"
 
 #include <array>
@@ -15,9 +19,9 @@ struct Title {
     int textId;
 };
 constexpr Title kTitles[kPageKindCount] = {
-    {1013, kMsgRadioInformation},   {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
-    {1075, kMsgTreeButtons},        {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
-    {1058, kMsgTreeChannels},       {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
+    {1013, kMsgRadioInformation},  {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
+    {1075, kMsgTreeButtons},       {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
+    {1058, kMsgTreeChannels},      {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
     {1090, kMsgTreeCustomizedDPL},
 };
 
@@ -53,6 +57,14 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::RfFrequency:
+        return std::make_unique<CFrequencyView>();
+    case PageKind::ChannelsFolder:
+        return std::make_unique<CChannelsView>();
+    case PageKind::Channel:
+        return std::make_unique<CChannelView>();
+    case PageKind::ScanList:
+        return std::make_unique<CScanView>();
     default:
         return std::make_unique<CPlaceholderView>(kind);
     }

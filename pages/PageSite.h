@@ -82,8 +82,12 @@ public:
     // shown page's OnFocusRequest once the current event has been handled.
     virtual void PostFocusRequest(int message, int argument) = 0;
 
-    // The RF frequency page's place in this document's list.
-    virtual FrequencyPageMemory& FrequencyPosition() = 0;
+    // The RF frequency page's place in this document's list (kept by the site; a site that
+    // lives as long as its document needs nothing more).
+    virtual FrequencyPageMemory& FrequencyPosition() { return m_frequencyPosition; }
+
+private:
+    FrequencyPageMemory m_frequencyPosition;
 };
 
 // The help pane URL of a topic in a help file: "help:<file>::<topic>", every blank written

@@ -23,7 +23,8 @@ void ScanList::Read(const CDataItem& root)
         CDataItem channel = channels.GetChildByIndex(i);
         if (!channel.IsBound())
             break;
-        records.push_back({channel.GetAttributeText(at::kName), channel.GetAttributeNumber(at::kInScanlist) != 0,
+        records.push_back({channel.GetAttributeText(at::kName),
+                           channel.GetAttributeNumber(at::kInScanlist) != 0,
                            channel.GetAttributeNumber(at::kDisableChannel) != 0});
     }
     m_records = std::move(records);
@@ -47,12 +48,13 @@ std::vector<std::string> ScanList::Members() const
     return names;
 }
 
-bool ScanList::Move(EditSession& session, const CDataItem& root, const std::vector<std::string>& names,
-                    bool toScanList)
+EditResult ScanList::Move(EditSession& session, const CDataItem& root, const std::vector<std::string>& names,
+                          bool toScanList)
 {
     CDataItem channels = root.GetChildByName(el::kChannels);
     auto write = [&](std::size_t position, bool value) {
-        return session.SetAttributeValue(channels.GetChildByIndex(static_cast<int>(position)), at::kInScanlist,
+        return session.SetAttributeValue(channels.GetChildByIndex(static_cast<int>(position)),
+                                         at::kInScanlist,
                                          xml::TypedValue(static_cast<std::int32_t>(value ? 1 : 0)));
     };
 
@@ -61,15 +63,15 @@ bool ScanList::Move(EditSession& session, const CDataItem& root, const std::vect
         for (auto it = written.rbegin(); it != written.rend(); ++it)
             write(*it, m_records[*it].inScanList);
     };
-    bool accepted = true;
+    EditResult result = EditResult::Accept();
     try {
-        for (std::size_t i = 0; i < m_records.size() && accepted; ++i) {
+        for (std::size_t i = 0; i < m_records.size() && result.Accepted(); ++i) {
             const Record& record = m_records[i];
             if (record.disabled || record.inScanList == toScanList ||
                 std::find(names.begin(), names.end(), record.name) == names.end())
                 continue;
-            accepted = write(i, toScanList).Accepted();
-            if (accepted)
+            result = write(i, toScanList);
+            if (result.Accepted())
                 written.push_back(i);
         }
     } catch (CZantTrelkException&) {
@@ -77,14 +79,14 @@ bool ScanList::Move(EditSession& session, const CDataItem& root, const std::vect
         Read(root);
         throw;
     }
-    if (!accepted) {
+    if (!result.Accepted()) {
         rollback();
         Read(root);
-        return false;
+        return result;
     }
     for (std::size_t i : written)
         m_records[i].inScanList = toScanList;
-    return true;
+    return result;
 }
 
 std::string ScanList::NextSelection(const std::vector<std::string>& list, const std::vector<int>& selected)

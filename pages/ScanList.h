@@ -1,12 +1,13 @@
 #pragma once
 
+#include "model/EditSession.h"
+
 #include <string>
 #include <vector>
 
 namespace trelk {
 
 class CDataItem;
-class EditSession;
 
 // The scan list of a profile as the scan list page shows it: one record per channel in use
 // (positions 0 to numberChannels - 1) with its name, in_scanlist and disable_channel.
@@ -31,12 +32,13 @@ public:
     std::vector<std::string> Members() const;
 
     // Moves the enabled channels with the given names into (toScanList) or out of the scan
-    // list, writing in_scanlist of each changed channel through the session. True when
-    // every write was accepted. On a refusal the channels already written get their old
-    // value back, the records are read again from the profile and the answer is false: the
-    // profile and the lists never disagree. Data-layer failures pass on (after the same
+    // list, writing in_scanlist of each changed channel through the session. Accepted when
+    // every write was. On a refusal (or cancel) the channels already written get their old
+    // value back, the records are read again from the profile and the refusal is answered:
+    // the profile and the lists never disagree. Data-layer failures pass on (after the same
     // rollback).
-    bool Move(EditSession& session, const CDataItem& root, const std::vector<std::string>& names, bool toScanList);
+    EditResult Move(EditSession& session, const CDataItem& root, const std::vector<std::string>& names,
+                    bool toScanList);
 
     // The entry the selection goes to after a move: the text following the last selected
     // position of the list; kNoNext when the last selected entry is the last one (or

@@ -1,12 +1,13 @@
 #include "reports/CReportGenerator.h"
 
+#include "platform/text/MessageIds.h"
 #include "reports/DealerTable.h"
 #include "reports/ProfileCopy.h"
 #include "reports/ReportKeys.h"
-#include "reports/ReportMessages.h"
 #include "reports/ReportTemplate.h"
 #include "reports/ReportText.h"
 
+#include "codeplug/ModelCode.h"
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
@@ -68,7 +69,7 @@ xml::Document CReportGenerator::NewDocument(const char* place) const
         document.SetPreserveWhiteSpace(true);
         return document;
     } catch (const std::bad_alloc&) {
-        throw CZantTrelkException(kMsgFatalNoDocument, place, 1, "create XML document failed");
+        throw CZantTrelkException(kMsgNoXmlDocument, place, 1, "create XML document failed");
     }
 }
 
@@ -83,8 +84,7 @@ std::string CReportGenerator::ModelCode() const
 
 int CReportGenerator::PowerClass() const
 {
-    const std::string model = ModelCode();
-    return model.size() >= 4 && model[3] >= '0' && model[3] <= '9' ? model[3] - '0' : 0;
+    return trelk::ModelCode::FromText(ModelCode()).PowerClass();
 }
 
 bool CReportGenerator::IsDisplayModel() const

@@ -1,6 +1,6 @@
 #include "reports/ReportKeys.h"
 
-#include "reports/ReportMessages.h"
+#include "platform/text/MessageIds.h"
 #include "reports/ReportText.h"
 
 #include "platform/text/StringTable.h"

@@ -1,6 +1,6 @@
 #include "reports/ReportNames.h"
 
-#include "reports/ReportMessages.h"
+#include "platform/text/MessageIds.h"
 
 #include "platform/config/LanguageTable.h"
 #include "platform/text/StringTable.h"

@@ -1,6 +1,6 @@
 #include "reports/ReportTemplate.h"
 
-#include "reports/ReportMessages.h"
+#include "platform/text/MessageIds.h"
 #include "reports/ReportText.h"
 
 #include "model/ModelRules.h"

@@ -3,9 +3,9 @@
 #include "app/report/CReportDlg.h"
 
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "reports/PrintMargins.h"
-#include "reports/ReportMessages.h"
 
 #include <QDialogButtonBox>
 #include <QImage>
@@ -41,28 +41,27 @@ QIcon StripIcon(int n)
 } // namespace
 
 CReportOptionDlg::CReportOptionDlg(CDataItem root, xml::Document profile, QWidget* parent)
-    : QDialog(parent),
-      m_generator(std::move(root), std::move(profile), reports::ReportSettings::Defaults())
+    : QDialog(parent), m_generator(std::move(root), std::move(profile), reports::ReportSettings::Defaults())
 {
-    setWindowTitle(Text(reports::kMsgReports));
+    setWindowTitle(Text(kMsgReports));
 
-    m_prompt = new QLabel(Text(reports::kMsgChooseReport), this);
+    m_prompt = new QLabel(Text(kMsgChooseReport), this);
     m_prompt->setObjectName("prompt");
     m_list = new QListWidget(this);
     m_list->setObjectName("reportList");
     m_list->setIconSize(QSize(25, 20));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAccessibleName(Text(reports::kMsgChooseReport));
+    m_list->setAccessibleName(Text(kMsgChooseReport));
     m_prompt->setBuddy(m_list);
-    new QListWidgetItem(StripIcon(0), Text(reports::kMsgCustomerHandout), m_list);
-    new QListWidgetItem(StripIcon(1), Text(reports::kMsgDetailedReport), m_list);
+    new QListWidgetItem(StripIcon(0), Text(kMsgCustomerHandout), m_list);
+    new QListWidgetItem(StripIcon(1), Text(kMsgDetailedReport), m_list);
     m_list->setCurrentRow(kCustomerHandout);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CReportOptionDlg::OnItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(140), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(141), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(Text(kMsgOkButton), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Text(kMsgCancelButton), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -17,6 +17,7 @@
 
 #include <iostream>
 #include <ostream>
+#include <string_view>
 
 namespace trelk::report {
 
@@ -35,6 +36,14 @@ int Fail(std::ostream& err, const std::string& message, int code = 1)
 bool IsHeadlessReportRequest(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("--report"));
+}
+
+bool IsHeadlessReportRequest(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--report")
+            return true;
+    return false;
 }
 
 int RunHeadlessReport(const QStringList& arguments, std::ostream& err)

@@ -13,6 +13,8 @@ namespace trelk::report {
 
 // Whether the program's arguments (without the program name) ask for it.
 bool IsHeadlessReportRequest(const QStringList& arguments);
+// The same on the program's own argument vector, before any application object exists.
+bool IsHeadlessReportRequest(int argc, char** argv);
 
 // Runs it; a QGuiApplication must exist and start-up must have run. Messages and errors go
 // to err. Exit codes: 0 written, 1 the profile, a template, the dealer information or the

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace trelk::script {
@@ -28,8 +29,9 @@ struct Expr {
     int depth = 1; // height of the subtree: bounded so that evaluation cannot exhaust the stack
     virtual ~Expr() = default;
     virtual Variant Eval(Interpreter& in) const = 0;
-    // A literal or constant (decides how numbers and strings compare). Values computed at
-    // run time (operators, function results) are not, as the language defines it.
+    // A literal written in the expression (decides how numbers and strings compare).
+    // Constants, negated literals and values computed at run time (operators, function
+    // results) are not, as the language defines it.
     virtual bool Hard() const { return false; }
     // The variable this expression names, when it is one that can be passed by reference.
     virtual Variant* Ref(Interpreter& in) const
@@ -47,6 +49,13 @@ struct Expr {
     }
     // Assigns (Let, or Set when isSet) to the place this expression names.
     virtual void Assign(Interpreter& in, Variant value, bool isSet) const;
+    // The variable or array element this expression names, for an assignment to an element of
+    // it (x(0)(1) = 5); null when it names none. An array element is made unshared first.
+    virtual Variant* Place(Interpreter& in) const
+    {
+        (void)in;
+        return nullptr;
+    }
     // Runs the expression as a call statement (result dropped).
     virtual void CallStatement(Interpreter& in) const;
 };
@@ -77,6 +86,7 @@ struct Binding {
         GlobalProc, // a script Function or Sub
         MemberProc, // a method or property of the running method's class
         Builtin,    // a built-in function
+        Late,       // called (f(x), f x) but unknown when parsed: a procedure Execute may add
         Undefined,  // no such name (Option Explicit)
     } kind = Unbound;
     int slot = -1;
@@ -84,6 +94,9 @@ struct Binding {
     const BuiltinDef* builtin = nullptr;
     std::string memberName; // MemberProc: lower-case name
     Variant constant;
+    // A Local the procedure uses without Dim: a global of that name that ExecuteGlobal adds
+    // later is meant instead, as names resolve when the code runs.
+    bool implicitLocal = false;
 };
 
 // A bare name, maybe with arguments: x, f(1, 2), a(i).
@@ -95,15 +108,19 @@ struct NameExpr : Expr {
     Binding bind;
     bool isReturnTarget = false; // assigned to: inside a function its own name is its result
     bool isCallStatement = false; // "f" or "f a, b" as a statement
+    // implicitLocal: the global slot found for the name (-1: none) as of a count of global
+    // names; looked up again when ExecuteGlobal has added globals since.
+    mutable size_t globalsSeen = 0;
+    mutable int globalSlot = -1;
 
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return bind.kind == Binding::Constant; }
     Variant* Ref(Interpreter& in) const override;
     // The variable slot of a Local, Global or Field binding, arguments or not.
     Variant* RefUnchecked(Interpreter& in) const;
     bool ArrayElement(Interpreter& in, size_t& offset) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
     void CallStatement(Interpreter& in) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // obj.name, obj.name(args), and .name inside With (object null).
@@ -126,6 +143,7 @@ struct IndexExpr : Expr {
     ExprList args;
     Variant Eval(Interpreter& in) const override;
     void Assign(Interpreter& in, Variant value, bool isSet) const override;
+    Variant* Place(Interpreter& in) const override;
 };
 
 // (expr): also makes an argument ByVal.
@@ -147,7 +165,6 @@ struct UnaryExpr : Expr {
     bool isNot = false; // Not, else unary minus (unary plus is dropped)
     ExprPtr operand;
     Variant Eval(Interpreter& in) const override;
-    bool Hard() const override { return operand->Hard(); } // -1 is a literal too
 };
 
 struct NewExpr : Expr {
@@ -290,6 +307,7 @@ struct ProcDef {
     int returnSlot = -1; // Function and Property Get
     int localCount = 0;
     std::unordered_map<std::string, int> locals; // lower-case name -> slot
+    std::unordered_set<std::string> implicitLocals; // locals that no Dim or parameter declares
     std::unordered_map<std::string, Variant> constants;
     Block body;
     bool isPublic = true;
@@ -332,6 +350,7 @@ struct Program {
     std::unordered_map<std::string, const ClassDef*> classIndex;
     std::unordered_map<std::string, Variant> constants;
     std::vector<std::string> globalNames; // slot -> name as written
+    std::unordered_set<std::string> implicitGlobals; // used without Dim: ExecuteGlobal may Dim them
     bool optionExplicit = false;
 };
 

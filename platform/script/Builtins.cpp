@@ -766,10 +766,23 @@ Variant NullCheck(const Variant& v)
 }
 
 Variant FnCBool(Interpreter&, Args a) { return Variant(ops::ToBool(NullCheck(a[0]))); }
-Variant FnCByte(Interpreter&, Args a) { return Variant::Byte(ops::ToByte(NullCheck(a[0]))); }
+Variant FnCByte(Interpreter&, Args a)
+{
+    const Variant v = ops::Deref(NullCheck(a[0]));
+    if (v.Type() == VarType::Boolean) // True is every bit set: 255
+        return Variant::Byte(v.RawBool() ? 255 : 0);
+    return Variant::Byte(ops::ToByte(v));
+}
 Variant FnCInt(Interpreter&, Args a) { return Variant::Integer(ops::ToInteger(NullCheck(a[0]))); }
 Variant FnCLng(Interpreter&, Args a) { return Variant(ops::ToLong(NullCheck(a[0]))); }
 Variant FnCDbl(Interpreter&, Args a) { return Variant(ops::ToDouble(NullCheck(a[0]))); }
+Variant FnCSng(Interpreter&, Args a)
+{
+    double d = ops::ToDouble(NullCheck(a[0]));
+    if (!std::isfinite(d) || std::fabs(d) > 3.402823466e38)
+        Raise(kErrOverflow);
+    return Variant::Single(static_cast<float>(d));
+}
 Variant FnCStr(Interpreter&, Args a) { return Variant(ops::ToStr(NullCheck(a[0]))); }
 Variant FnCCur(Interpreter&, Args a) { return Variant::Currency(ops::ToCurrency(NullCheck(a[0]))); }
 Variant FnCDate(Interpreter&, Args a) { return Variant::Date(ops::ToDate(NullCheck(a[0]))); }
@@ -810,6 +823,7 @@ Variant KeepType(const Variant& value, DoubleFn onDouble, WholeFn onWhole)
     }
     case VarType::Currency: return Variant::Currency(static_cast<int64_t>(onDouble(v.RawCurrency() / 10000.0) * 10000.0));
     case VarType::Date: return Variant::Date(onDouble(v.RawDouble()));
+    case VarType::Single: return Variant::Single(static_cast<float>(onDouble(v.RawDouble())));
     default: return Variant(onDouble(ops::ToDouble(v)));
     }
 }
@@ -855,6 +869,8 @@ Variant FnRound(Interpreter&, Args a)
         r = d;
     if (v.Type() == VarType::Currency)
         return Variant::Currency(static_cast<int64_t>(ops::BankersRound(r * 10000.0)));
+    if (v.Type() == VarType::Single)
+        return Variant::Single(static_cast<float>(r));
     return Variant(r);
 }
 
@@ -930,6 +946,7 @@ Variant FnIsNumeric(Interpreter&, Args a)
     case VarType::Byte:
     case VarType::Integer:
     case VarType::Long:
+    case VarType::Single:
     case VarType::Double:
     case VarType::Currency: return Variant(true);
     case VarType::String: return Variant(ops::ParseNumber(v.RawString()).has_value());
@@ -962,6 +979,7 @@ Variant FnTypeName(Interpreter&, Args a)
     case VarType::Null: return Variant("Null");
     case VarType::Integer: return Variant("Integer");
     case VarType::Long: return Variant("Long");
+    case VarType::Single: return Variant("Single");
     case VarType::Double: return Variant("Double");
     case VarType::Currency: return Variant("Currency");
     case VarType::Date: return Variant("Date");
@@ -1447,7 +1465,7 @@ Variant FnSetLocale(Interpreter& in, Args a)
 Variant FnTimer(Interpreter&, Args)
 {
     double d = NowDays();
-    return Variant((d - std::floor(d)) * 86400.0);
+    return Variant::Single(static_cast<float>((d - std::floor(d)) * 86400.0));
 }
 
 Variant FnRGB(Interpreter&, Args a)
@@ -1495,6 +1513,18 @@ Variant FnErr(Interpreter& in, Args) { return Variant(std::shared_ptr<IScriptObj
 
 // The sandbox: a rule script reaches only what the host passes to it.
 Variant FnRefused(Interpreter&, Args) { Raise(kErrPermissionDenied); }
+Variant FnEval(Interpreter& in, Args a) { return in.EvalText(Str(a[0])); }
+Variant FnExecute(Interpreter& in, Args a)
+{
+    in.ExecuteText(Str(a[0]), false);
+    return Variant();
+}
+Variant FnExecuteGlobal(Interpreter& in, Args a)
+{
+    in.ExecuteText(Str(a[0]), true);
+    return Variant();
+}
+Variant FnGetRef(Interpreter& in, Args a) { return in.GetRef(Str(a[0])); }
 
 Variant FnScriptEngine(Interpreter&, Args) { return Variant("VBScript"); }
 Variant FnMajor(Interpreter&, Args) { return Variant(int32_t(5)); }
@@ -1512,7 +1542,7 @@ const BuiltinDef kBuiltins[] = {
     {"lenb", 1, 1, FnLenB}, {"leftb", 2, 2, FnLeftB}, {"rightb", 2, 2, FnRightB}, {"midb", 2, 3, FnMidB},
     {"instrb", 2, 4, FnInStrB}, {"ascb", 1, 1, FnAscB}, {"chrb", 1, 1, FnChrB},
     {"cbool", 1, 1, FnCBool}, {"cbyte", 1, 1, FnCByte}, {"cint", 1, 1, FnCInt}, {"clng", 1, 1, FnCLng},
-    {"cdbl", 1, 1, FnCDbl}, {"csng", 1, 1, FnCDbl}, {"cstr", 1, 1, FnCStr}, {"ccur", 1, 1, FnCCur},
+    {"cdbl", 1, 1, FnCDbl}, {"csng", 1, 1, FnCSng}, {"cstr", 1, 1, FnCStr}, {"ccur", 1, 1, FnCCur},
     {"cdate", 1, 1, FnCDate}, {"hex", 1, 1, FnHex}, {"oct", 1, 1, FnOct},
     {"abs", 1, 1, FnAbs}, {"int", 1, 1, FnInt}, {"fix", 1, 1, FnFix}, {"sgn", 1, 1, FnSgn},
     {"round", 1, 2, FnRound}, {"sqr", 1, 1, Math<SqrChecked>}, {"exp", 1, 1, Math<Exp>},
@@ -1533,8 +1563,8 @@ const BuiltinDef kBuiltins[] = {
     {"monthname", 1, 2, FnMonthName}, {"weekdayname", 1, 3, FnWeekdayName}, {"datevalue", 1, 1, FnDateValue},
     {"timevalue", 1, 1, FnTimeValue}, {"formatdatetime", 1, 2, FnFormatDateTime},
     {"msgbox", 1, 5, FnMsgBox}, {"print", 0, 64, FnPrint}, {"err", 0, 0, FnErr},
-    {"createobject", 1, 2, FnRefused}, {"getobject", 0, 2, FnRefused}, {"execute", 1, 1, FnRefused},
-    {"executeglobal", 1, 1, FnRefused}, {"eval", 1, 1, FnRefused}, {"getref", 1, 1, FnRefused},
+    {"createobject", 1, 2, FnRefused}, {"getobject", 0, 2, FnRefused}, {"execute", 1, 1, FnExecute},
+    {"executeglobal", 1, 1, FnExecuteGlobal}, {"eval", 1, 1, FnEval}, {"getref", 1, 1, FnGetRef},
     {"inputbox", 1, 7, FnRefused},
     {"scriptengine", 0, 0, FnScriptEngine}, {"scriptenginemajorversion", 0, 0, FnMajor},
     {"scriptengineminorversion", 0, 0, FnMinor}, {"scriptenginebuildversion", 0, 0, FnBuild},
@@ -1575,7 +1605,8 @@ const Variant* FindBuiltinConstant(std::string_view lower)
             {"vbempty", i(0)}, {"vbnull", i(1)}, {"vbinteger", i(2)}, {"vblong", i(3)}, {"vbsingle", i(4)},
             {"vbdouble", i(5)}, {"vbcurrency", i(6)}, {"vbdate", i(7)}, {"vbstring", i(8)}, {"vbobject", i(9)},
             {"vberror", i(10)}, {"vbboolean", i(11)}, {"vbvariant", i(12)}, {"vbdataobject", i(13)},
-            {"vbbyte", i(17)}, {"vbarray", i(8192)},
+            {"vbbyte", i(17)}, {"vbdecimal", i(14)}, {"vbarray", i(8192)},
+            {"vbfirstjan1", i(1)}, {"vbfirstfourdays", i(2)}, {"vbfirstfullweek", i(3)},
             {"vbtrue", i(-1)}, {"vbfalse", i(0)}, {"vbusedefault", i(-2)}, {"vbobjecterror", l(-2147221504)},
             {"vbsunday", i(1)}, {"vbmonday", i(2)}, {"vbtuesday", i(3)}, {"vbwednesday", i(4)},
             {"vbthursday", i(5)}, {"vbfriday", i(6)}, {"vbsaturday", i(7)}, {"vbusesystemdayofweek", i(0)},

@@ -2,6 +2,8 @@
 
 #include "platform/script/Builtins.h"
 #include "platform/script/IScriptSite.h"
+#include "platform/script/Parser.h"
+#include "platform/script/RegExpObject.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -371,18 +373,14 @@ Variant Interpreter::CallProcExprs(const ProcDef& proc, ClassInstance* me, const
 Variant Interpreter::IndexValue(const Variant& base, ArgList args, const std::string& name)
 {
     if (base.IsArray()) {
-        if (args.empty())
-            return base;
         const ArrayData& a = *base.RawArray();
-        return a.items[ArrayOffset(a, args)];
+        return a.items[ArrayOffset(a, args)]; // a() is 9: an array has no element without subscripts
     }
     if (base.IsObject()) {
         if (!base.RawObject())
             Raise(kErrObjectNotSet, name);
         return base.RawObject()->Invoke("", InvokeKind::Get, args);
     }
-    if (args.empty())
-        return base;
     Raise(kErrTypeMismatch, name);
 }
 
@@ -440,15 +438,16 @@ void Interpreter::Terminate(const std::shared_ptr<ClassInstance>& inst) noexcept
         m_instances.push_back(inst); // Terminate may store Me: Shutdown must still see it
         StackGuard guard;
         // Terminate runs in the middle of whatever released the object: keep Err as it was.
-        const int32_t number = m_err->number;
-        const std::string description = m_err->description, source = m_err->source;
+        const ErrObject saved = *m_err;
         try {
             CallProc(*inst->cls->terminate, inst.get(), {});
         } catch (const ScriptError&) {
         }
-        m_err->number = number;
-        m_err->description = description;
-        m_err->source = source;
+        m_err->number = saved.number;
+        m_err->description = saved.description;
+        m_err->source = saved.source;
+        m_err->helpFile = saved.helpFile;
+        m_err->helpContext = saved.helpContext;
     } catch (...) {
     }
 }
@@ -498,7 +497,11 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
             }
             return Variant();
         }
-        return args.empty() ? field : IndexValue(field, args, name);
+        if (args.empty())
+            return field;
+        if (!field.IsArray() && !field.IsObject())
+            Raise(kErrNoMember, std::string(rawName)); // o.scalar(0): the member takes no arguments
+        return IndexValue(field, args, name);
     }
     auto m = cls.members.find(name);
     if (m == cls.members.end())
@@ -508,7 +511,9 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
     if (!put) {
         proc = member.method ? member.method : member.get;
     } else if (kind == InvokeKind::PutRef) {
-        proc = member.set ? member.set : member.let;
+        proc = member.set; // Set needs a Property Set: a Let-only property refuses it
+        if (!proc && member.let)
+            Raise(kErrNoMember, std::string(rawName));
     } else {
         proc = member.let ? member.let : member.set;
     }
@@ -519,6 +524,101 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
     if (put && proc == member.set && !args.empty() && !args.back()->IsObject())
         Raise(kErrObjectRequired);
     return CallProc(*proc, &inst, args);
+}
+
+// ---------------------------------------------------------------------------------------
+// Script text run by the script, and procedure references
+
+namespace {
+
+// A procedure reference from GetRef: calling its default member calls the procedure.
+class ProcRef final : public IScriptObject {
+public:
+    ProcRef(std::shared_ptr<Interpreter> in, const ProcDef& proc) : m_in(std::move(in)), m_proc(&proc) {}
+    std::string TypeName() const override { return "Object"; }
+    Variant Invoke(std::string_view name, InvokeKind kind, ArgList args) override
+    {
+        if (m_in->IsShutDown())
+            Raise(kErrObjectRequired);
+        if (!name.empty() || kind == InvokeKind::Put || kind == InvokeKind::PutRef)
+            Raise(kErrNoMember, std::string(name));
+        return m_in->CallProc(*m_proc, nullptr, args);
+    }
+
+private:
+    std::shared_ptr<Interpreter> m_in;
+    const ProcDef* m_proc;
+};
+
+// An error that leaves script text run by Execute or Eval is reported on the statement that
+// ran the text: its line within the text means nothing to the script.
+[[noreturn]] void RaiseFromText(const ScriptError& e)
+{
+    ScriptError out(e.Number(), e.Description(), e.Detail());
+    out.SetSource(e.Source());
+    out.SetHelp(e.HelpFile(), e.HelpContext());
+    if (e.Fatal())
+        out.SetFatal();
+    throw out;
+}
+
+} // namespace
+
+Variant Interpreter::EvalText(const std::string& text)
+{
+    const ClassDef* cls = m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, m_frame->proc, cls, true);
+        m_globals.resize(m_program->globalNames.size());
+        return fragment.expr->Eval(*this);
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+void Interpreter::ExecuteText(const std::string& text, bool global)
+{
+    const ClassDef* cls = !global && m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, global ? nullptr : m_frame->proc, cls, false);
+        m_globals.resize(m_program->globalNames.size());
+        if (!global) {
+            // Flow ends here: the text's Exit statements cannot leave the calling procedure.
+            (void)ExecBlock(fragment.code);
+            return;
+        }
+        // ExecuteGlobal runs in the global scope, with its own error handling.
+        Frame* saved = m_frame;
+        const bool resume = m_globalFrame.resumeNext;
+        m_globalFrame.resumeNext = false;
+        struct Restore {
+            Frame*& slot;
+            Frame* saved;
+            Frame& global;
+            bool resume;
+            ~Restore()
+            {
+                slot = saved;
+                global.resumeNext = resume;
+            }
+        } restore{m_frame, saved, m_globalFrame, resume};
+        m_frame = &m_globalFrame;
+        (void)ExecBlock(fragment.code);
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+Variant Interpreter::GetRef(const std::string& name)
+{
+    auto proc = m_program->globalProcs.find(ops::LowerAscii(name));
+    if (proc == m_program->globalProcs.end())
+        Raise(kErrInvalidCall, name);
+    return Variant(std::shared_ptr<IScriptObject>(std::make_shared<ProcRef>(shared_from_this(), *proc->second)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -550,6 +650,8 @@ void ErrObject::Set(const ScriptError& e)
     number = e.Number();
     description = e.Description();
     source = e.Source();
+    helpFile = e.HelpFile();
+    helpContext = e.HelpContext();
 }
 
 void ErrObject::Clear()
@@ -557,6 +659,8 @@ void ErrObject::Clear()
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
 }
 
 Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
@@ -583,10 +687,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         }
         return Variant(source);
     }
-    if (name == "helpfile")
-        return Variant(std::string());
-    if (name == "helpcontext")
-        return Variant(int32_t(0));
+    if (name == "helpfile") {
+        if (put) {
+            helpFile = ops::ToStr(*args.back());
+            return Variant();
+        }
+        return Variant(helpFile);
+    }
+    if (name == "helpcontext") {
+        if (put) {
+            helpContext = ops::ToLong(*args.back());
+            return Variant();
+        }
+        return Variant(helpContext);
+    }
     if (name == "clear") {
         Clear();
         return Variant();
@@ -601,6 +715,8 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
         std::string desc = args.size() > 2 && !args[2]->IsEmpty() ? ops::ToStr(*args[2]) : ErrorText(n);
         ScriptError e(n, desc);
         e.SetSource(src);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty(); };
+        e.SetHelp(given(3) ? ops::ToStr(*args[3]) : std::string(), given(4) ? ops::ToLong(*args[4]) : 0);
         throw e;
     }
     Raise(kErrNoMember, std::string(name));
@@ -636,7 +752,18 @@ bool NameExpr::ArrayElement(Interpreter& in, size_t& offset) const
 Variant* NameExpr::RefUnchecked(Interpreter& in) const
 {
     switch (bind.kind) {
-    case Binding::Local: return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
+    case Binding::Local:
+        if (bind.implicitLocal) [[unlikely]] {
+            const size_t names = in.Code().globalNames.size();
+            if (globalsSeen != names) {
+                auto g = in.Code().globalSlots.find(lower);
+                globalSlot = g == in.Code().globalSlots.end() ? -1 : g->second;
+                globalsSeen = names;
+            }
+            if (globalSlot >= 0)
+                return &in.Global(globalSlot);
+        }
+        return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
     case Binding::Global: return &in.Global(bind.slot);
     case Binding::Field: return &in.CurrentFrame().me->fields[static_cast<size_t>(bind.slot)];
     default: return nullptr;
@@ -650,7 +777,7 @@ Variant NameExpr::Eval(Interpreter& in) const
     case Binding::Global:
     case Binding::Field: {
         const Variant& v = *RefUnchecked(in);
-        if (args.empty())
+        if (!hasArgs && args.empty())
             return v;
         ArgPack pack;
         in.EvalArgs(args, pack, false);
@@ -689,6 +816,12 @@ Variant NameExpr::Eval(Interpreter& in) const
             values = many;
         }
         return bind.builtin->fn(in, values);
+    }
+    case Binding::Late: {
+        auto proc = in.Code().globalProcs.find(lower);
+        if (proc == in.Code().globalProcs.end())
+            Raise(kErrTypeMismatch, name);
+        return in.CallProcExprs(*proc->second, nullptr, args);
     }
     case Binding::Undefined:
     default:
@@ -729,6 +862,7 @@ void NameExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         return;
     }
     case Binding::Undefined: Raise(kErrUndefined, name);
+    case Binding::Late: Raise(kErrTypeMismatch, name); // an element of a variable that does not exist
     default: Raise(kErrIllegalAssign, name);
     }
 }
@@ -754,14 +888,52 @@ void NameExpr::CallStatement(Interpreter& in) const
     }
 }
 
+namespace {
+
+// True when `name` is a variable of the script object (a class field), not a procedure.
+bool IsFieldOf(IScriptObject& obj, const std::string& name)
+{
+    auto* inst = dynamic_cast<ClassInstance*>(&obj);
+    return inst && inst->cls->fieldIndex.count(name);
+}
+
+// The value a Let assignment to obj.name passes: an object's default value, or, for a
+// Property Let of a script class, an object without a default member itself.
+Variant LetArgument(IScriptObject& obj, const std::string& name, const Variant& value)
+{
+    if (!value.IsObject() || !value.RawObject())
+        return LetValue(value);
+    try {
+        return LetValue(value);
+    } catch (const ScriptError& e) {
+        auto* inst = dynamic_cast<ClassInstance*>(&obj);
+        if (e.Number() == kErrNoMember && inst) {
+            auto m = inst->cls->members.find(name);
+            if (m != inst->cls->members.end() && m->second.let)
+                return value;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 Variant MemberExpr::Eval(Interpreter& in) const
 {
     Variant objv = object ? object->Eval(in) : in.WithObject();
     if (!objv.IsObject() || !objv.RawObject())
         Raise(kErrObjectRequired, name);
     // A property read (node.nodeType, node.nextSibling) has nothing to evaluate or write back.
-    if (args.empty())
-        return objv.RawObject()->InvokeCached(lower, member, InvokeKind::Get, {});
+    if (args.empty()) {
+        Variant r = objv.RawObject()->InvokeCached(lower, member, InvokeKind::Get, {});
+        if (hasArgs && IsFieldOf(*objv.RawObject(), lower)) {
+            // o.field(): the parentheses call the value's default member or index it.
+            if (r.IsObject())
+                return in.IndexValue(r, {}, name);
+            Raise(r.IsArray() ? kErrSubscript : kErrInvalidCall, name);
+        }
+        return r;
+    }
     IScriptObject* obj = objv.RawObject().get(); // objv holds it through the call
     ArgPack pack;
     in.EvalArgs(args, pack, true);
@@ -792,7 +964,7 @@ void MemberExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         Raise(kErrObjectRequired, name);
     ArgPack pack;
     in.EvalArgs(args, pack, false);
-    Variant v = isSet ? std::move(value) : LetValue(value);
+    Variant v = isSet ? std::move(value) : LetArgument(*obj, lower, value);
     pack.refs.push_back(&v);
     obj->InvokeCached(lower, member, isSet ? InvokeKind::PutRef : InvokeKind::Put, pack.refs);
 }
@@ -807,12 +979,45 @@ Variant IndexExpr::Eval(Interpreter& in) const
 
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {
-    Variant b = base->Eval(in);
-    if (!b.IsObject())
-        Raise(kErrIllegalAssign);
     ArgPack pack;
     in.EvalArgs(args, pack, false);
+    if (isSet && !value.IsObject())
+        Raise(kErrObjectRequired);
+    // Converted before the place is found: a default property may run script code.
+    if (!isSet)
+        value = LetValue(value);
+    if (Variant* place = base->Place(in); place && place->IsArray()) {
+        in.AssignIndexed(*place, pack.refs, std::move(value), isSet, std::string());
+        return;
+    }
+    Variant b = base->Eval(in);
+    if (!b.IsObject() && !b.IsArray())
+        Raise(kErrTypeMismatch);
     in.AssignIndexed(b, pack.refs, std::move(value), isSet, std::string());
+}
+
+Variant* IndexExpr::Place(Interpreter& in) const
+{
+    Variant* outer = base->Place(in);
+    if (!outer || !outer->IsArray())
+        return nullptr;
+    ArgPack pack;
+    in.EvalArgs(args, pack, false);
+    ArrayData& a = outer->MutableArray();
+    return &a.items[ArrayOffset(a, pack.refs)];
+}
+
+Variant* NameExpr::Place(Interpreter& in) const
+{
+    Variant* v = RefUnchecked(in);
+    if (!v || !hasArgs)
+        return v;
+    if (!v->IsArray())
+        return nullptr;
+    ArgPack pack;
+    in.EvalArgs(args, pack, false);
+    ArrayData& a = v->MutableArray();
+    return &a.items[ArrayOffset(a, pack.refs)];
 }
 
 Variant BinaryExpr::Eval(Interpreter& in) const
@@ -869,9 +1074,18 @@ Variant UnaryExpr::Eval(Interpreter& in) const
 
 Variant NewExpr::Eval(Interpreter& in) const
 {
-    if (!cls)
-        Raise(kErrClassNotDefined, className);
-    return in.NewInstance(*cls);
+    const ClassDef* c = cls;
+    if (!c) {
+        // A class ExecuteGlobal defined after this was parsed, or the built-in RegExp.
+        auto it = in.Code().classIndex.find(className);
+        if (it != in.Code().classIndex.end())
+            c = it->second;
+        else if (className == "regexp")
+            return NewRegExp();
+        else
+            Raise(kErrUndefined, className); // the name is no class: as for any unknown name
+    }
+    return in.NewInstance(*c);
 }
 
 Variant MeExpr::Eval(Interpreter& in) const
@@ -1034,6 +1248,9 @@ Flow ReDimStmt::Exec(Interpreter& in) const
 Flow EraseStmt::Exec(Interpreter& in) const
 {
     for (const ExprPtr& t : targets) {
+        const auto& name = static_cast<const NameExpr&>(*t);
+        if (name.bind.kind == Binding::Undefined)
+            Raise(kErrUndefined, name.name);
         Variant& v = TargetOf(in, t);
         if (!v.IsArray())
             Raise(kErrTypeMismatch, static_cast<const NameExpr&>(*t).name);
@@ -1060,7 +1277,9 @@ Flow SelectStmt::Exec(Interpreter& in) const
     Variant v = test->Eval(in);
     for (const Case& c : cases) {
         for (const ExprPtr& e : c.values) {
-            auto r = ops::Compare(v, e->Eval(in), test->Hard(), e->Hard());
+            // The test value counts as no literal: Select Case 3 does not turn Case "x" into
+            // a number.
+            auto r = ops::Compare(v, e->Eval(in), false, e->Hard());
             if (r && *r == 0)
                 return in.ExecBlock(c.body);
         }
@@ -1088,9 +1307,27 @@ Variant LoopNumber(const Variant& value)
 
 Flow ForStmt::Exec(Interpreter& in) const
 {
-    Variant start = LoopNumber(from->Eval(in));
-    Variant limit = LoopNumber(to->Eval(in));
-    Variant inc = step ? LoopNumber(step->Eval(in)) : Variant::Integer(1);
+    Variant start, limit, inc;
+    try {
+        start = LoopNumber(from->Eval(in));
+        limit = LoopNumber(to->Eval(in));
+        inc = step ? LoopNumber(step->Eval(in)) : Variant::Integer(1);
+    } catch (ScriptError& e) {
+        if (e.Fatal() || !in.CurrentFrame().resumeNext)
+            throw;
+        // Resuming goes on with the next statement, the first of the body; the Next that
+        // ends it then finds no loop set up.
+        e.SetLine(line);
+        if (e.Source().empty())
+            e.SetSource(kRuntimeSource);
+        in.Err().Set(e);
+        Flow f = in.ExecBlock(body);
+        if (f != Flow::Normal && f != Flow::ExitFor)
+            return f;
+        if (f == Flow::ExitFor)
+            return Flow::Normal;
+        Raise(kErrForNotInitialized);
+    }
     double limitD = ops::ToDouble(limit);
     double incD = ops::ToDouble(inc);
     var->Assign(in, start, false);

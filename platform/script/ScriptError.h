@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,14 @@ public:
     // What Err.Source reports: the raiser's text for Err.Raise, else the kind of error.
     const std::string& Source() const noexcept { return m_source; }
     void SetSource(std::string source) { m_source = std::move(source); }
+    // Err.HelpFile and Err.HelpContext as Err.Raise gave them.
+    const std::string& HelpFile() const noexcept { return m_helpFile; }
+    int32_t HelpContext() const noexcept { return m_helpContext; }
+    void SetHelp(std::string file, int32_t context)
+    {
+        m_helpFile = std::move(file);
+        m_helpContext = context;
+    }
 
     // "text" or "text: 'detail'".
     std::string FullDescription() const;
@@ -42,6 +51,8 @@ private:
     int m_column = -1;
     bool m_fatal = false;
     std::string m_source;
+    std::string m_helpFile;
+    int32_t m_helpContext = 0;
 };
 
 // The language's text for an error number; "Unknown runtime error" for numbers it has none for.
@@ -63,6 +74,7 @@ enum ErrorNumber : int {
     kErrOutOfStack = 28,
     kErrSubNotDefined = 35,
     kErrObjectNotSet = 91,
+    kErrForNotInitialized = 92,
     kErrInvalidNull = 94,
     kErrObjectRequired = 424,
     kErrNoMember = 438,

@@ -33,6 +33,7 @@ enum class VarType : uint16_t {
     Null = 1,
     Integer = 2,
     Long = 3,
+    Single = 4,
     Double = 5,
     Currency = 6,
     Date = 7,
@@ -64,6 +65,8 @@ public:
     static Variant Nothing() noexcept { return Variant(std::shared_ptr<IScriptObject>()); }
     static Variant Integer(int16_t value) noexcept;
     static Variant Byte(uint8_t value) noexcept;
+    // A Single keeps the precision of a float; RawDouble reads it.
+    static Variant Single(float value) noexcept;
     static Variant Currency(int64_t scaledBy10000) noexcept;
     static Variant Date(double days) noexcept;
     static Variant Array(std::shared_ptr<ArrayData> array) noexcept;
@@ -97,7 +100,7 @@ public:
     bool IsNothing() const noexcept { return m_type == VarType::Object && !m_object; }
     bool IsString() const noexcept { return m_type == VarType::String; }
     bool IsArray() const noexcept { return m_type == VarType::Array; }
-    // Byte, Integer, Long, Double, Currency, Date or Boolean.
+    // Byte, Integer, Long, Single, Double, Currency, Date or Boolean.
     bool IsNumeric() const noexcept;
 
     // Raw access; valid only for the matching subtype.
@@ -105,7 +108,7 @@ public:
     uint8_t RawByte() const noexcept { return m_byte; }
     int16_t RawInteger() const noexcept { return m_int; }
     int32_t RawLong() const noexcept { return m_long; }
-    double RawDouble() const noexcept { return m_double; }
+    double RawDouble() const noexcept { return m_double; } // Double, Single and Date
     int64_t RawCurrency() const noexcept { return m_currency; }
     const std::string& RawString() const noexcept { return m_string->Text(); }
     // True when both are String values holding the very same text.

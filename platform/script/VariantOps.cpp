@@ -15,7 +15,7 @@ namespace trelk::script::ops {
 namespace {
 
 // Numeric ranks of the arithmetic result types.
-enum Rank { kByte, kInteger, kLong, kCurrency, kDouble, kDate, kNone };
+enum Rank { kByte, kInteger, kLong, kSingle, kCurrency, kDouble, kDate, kNone };
 
 Rank RankOf(const Variant& v)
 {
@@ -25,6 +25,8 @@ Rank RankOf(const Variant& v)
     case VarType::Boolean:
     case VarType::Integer: return kInteger;
     case VarType::Long: return kLong;
+    case VarType::Single:
+        return kSingle;
     case VarType::Currency: return kCurrency;
     case VarType::String:
     case VarType::Double: return kDouble;
@@ -95,7 +97,10 @@ Variant Arithmetic(const Variant& x, const Variant& y, Arith op)
             return DoubleResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b);
         }
         int64_t a = WholeOf(x), b = WholeOf(y);
-        return IntResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b, std::max(RankOf(x), RankOf(y)));
+        return IntResult(op == Arith::Add   ? a + b
+                         : op == Arith::Sub ? a - b
+                                            : a * b,
+                         std::max(RankOf(x), RankOf(y)));
     }
     Operands o = Prepare(x, y);
     if (o.null)
@@ -118,6 +123,14 @@ Variant Arithmetic(const Variant& x, const Variant& y, Arith op)
         double a = ToDouble(o.a), b = ToDouble(o.b);
         return DoubleResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b);
     }
+    if (rank == kSingle) {
+        // Single with Byte, Integer or Single stays Single; with a Long it needs a Double.
+        double a = ToDouble(o.a), b = ToDouble(o.b);
+        double r = op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b;
+        if (ra == kLong || rb == kLong || std::fabs(r) > 3.402823466e38)
+            return DoubleResult(r);
+        return Variant::Single(static_cast<float>(r));
+    }
     if (rank == kCurrency) {
         double a = ToDouble(o.a), b = ToDouble(o.b);
         double r = op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b;
@@ -137,8 +150,6 @@ Rank WholeRank(const Variant& a, const Variant& b)
     Rank r = std::max(RankOf(a), RankOf(b));
     return r > kLong ? kLong : r;
 }
-
-bool IsTrueConstant(const Variant& v) { return v.Type() == VarType::Boolean ? v.RawBool() : false; }
 
 } // namespace
 
@@ -266,6 +277,15 @@ std::string FormatDouble(double value)
     return buf;
 }
 
+std::string FormatSingle(double value)
+{
+    if (value == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7G", value);
+    return buf;
+}
+
 double DateSerial(int year, int month, int day)
 {
     // Month overflow carries into the year, then days are counted from the civil date.
@@ -343,6 +363,7 @@ double ToDouble(const Variant& value)
     case VarType::Byte: return v.RawByte();
     case VarType::Integer: return v.RawInteger();
     case VarType::Long: return v.RawLong();
+    case VarType::Single:
     case VarType::Double:
     case VarType::Date: return v.RawDouble();
     case VarType::Currency: return static_cast<double>(v.RawCurrency()) / 10000.0;
@@ -505,9 +526,9 @@ bool ToBool(const Variant& value)
     switch (v.Type()) {
     case VarType::Boolean: return v.RawBool();
     case VarType::String: {
-        if (CompareText(v.RawString(), "true") == 0)
+        if (CompareText(v.RawString(), "true") == 0 || CompareText(v.RawString(), "#true#") == 0)
             return true;
-        if (CompareText(v.RawString(), "false") == 0)
+        if (CompareText(v.RawString(), "false") == 0 || CompareText(v.RawString(), "#false#") == 0)
             return false;
         return ToDouble(v) != 0;
     }
@@ -529,6 +550,8 @@ std::string ToStr(const Variant& value)
     case VarType::Integer: return std::to_string(v.RawInteger());
     case VarType::Long: return std::to_string(v.RawLong());
     case VarType::Double: return FormatDouble(v.RawDouble());
+    case VarType::Single:
+        return FormatSingle(v.RawDouble());
     case VarType::Date: return FormatDate(v.RawDouble());
     case VarType::Currency: {
         int64_t c = v.RawCurrency();
@@ -648,6 +671,8 @@ Variant Negate(const Variant& x)
     case VarType::Long: return IntResult(-WholeOf(a), kLong);
     case VarType::Currency: return Variant::Currency(-a.RawCurrency());
     case VarType::Date: return Variant::Date(-a.RawDouble());
+    case VarType::Single:
+        return Variant::Single(static_cast<float>(-a.RawDouble()));
     case VarType::Double:
     case VarType::String: return Variant(-ToDouble(a));
     default: Raise(kErrTypeMismatch);
@@ -656,13 +681,19 @@ Variant Negate(const Variant& x)
 
 namespace {
 
+// The rank of an operand of the logical operators: Empty counts as a Long there.
+Rank LogicRank(const Variant& v)
+{
+    return v.IsEmpty() ? kLong : RankOf(v);
+}
+
 // Operands of the logical operators as whole numbers; both Boolean keeps Boolean.
 template <typename F>
 Variant Bitwise(const Variant& a, const Variant& b, F f)
 {
     if (a.Type() == VarType::Boolean && b.Type() == VarType::Boolean)
         return Variant(f(int64_t(a.RawBool() ? -1 : 0), int64_t(b.RawBool() ? -1 : 0)) != 0);
-    Rank rank = WholeRank(a, b);
+    Rank rank = std::min(std::max(LogicRank(a), LogicRank(b)), kLong);
     int64_t r = f(int64_t(ToLong(a)), int64_t(ToLong(b)));
     if (rank == kByte)
         return Variant::Byte(static_cast<uint8_t>(r));
@@ -672,6 +703,31 @@ Variant Bitwise(const Variant& a, const Variant& b, F f)
 }
 
 bool IsZero(const Variant& v) { return v.Type() == VarType::Boolean ? !v.RawBool() : ToDouble(v) == 0; }
+
+// Every bit set in the operand's own width: True, a Byte 255, an Integer or Long -1.
+bool AllOnes(const Variant& v)
+{
+    switch (v.Type()) {
+    case VarType::Boolean:
+        return v.RawBool();
+    case VarType::Byte:
+        return v.RawByte() == 255;
+    case VarType::Integer:
+        return v.RawInteger() == -1;
+    case VarType::Long:
+        return v.RawLong() == -1;
+    default:
+        return false;
+    }
+}
+
+// `v` with every bit of its width set or cleared, keeping its subtype (Empty gives a Long).
+Variant Filled(const Variant& v, bool ones)
+{
+    if (v.Type() == VarType::Boolean)
+        return Variant(ones);
+    return Bitwise(v, v, [ones](int64_t, int64_t) { return ones ? int64_t(-1) : int64_t(0); });
+}
 
 } // namespace
 
@@ -683,7 +739,7 @@ Variant Not(const Variant& x)
         return Variant::Null();
     if (a.Type() == VarType::Boolean)
         return Variant(!a.RawBool());
-    Rank rank = RankOf(a);
+    Rank rank = LogicRank(a);
     if (rank == kNone)
         Raise(kErrTypeMismatch);
     int32_t n = ToLong(a);
@@ -702,7 +758,7 @@ Variant And(const Variant& x, const Variant& y)
     if (a.IsNull() || b.IsNull()) {
         const Variant& other = a.IsNull() ? b : a;
         if (!other.IsNull() && IsZero(other))
-            return other.Type() == VarType::Boolean ? Variant(false) : Bitwise(other, other, [](int64_t, int64_t) { return int64_t(0); });
+            return Filled(other, false);
         return Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return p & q; });
@@ -715,8 +771,8 @@ Variant Or(const Variant& x, const Variant& y)
     const Variant& b = DerefInto(y, heldB);
     if (a.IsNull() || b.IsNull()) {
         const Variant& other = a.IsNull() ? b : a;
-        if (IsTrueConstant(other))
-            return Variant(true);
+        if (AllOnes(other))
+            return Filled(other, true);
         return Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return p | q; });
@@ -750,9 +806,10 @@ Variant Imp(const Variant& x, const Variant& y)
     if (a.IsNull() || b.IsNull()) {
         if (a.IsNull() && b.IsNull())
             return Variant::Null();
+        // Null Imp x is x when x has every bit set; x Imp Null has every bit set when x is 0.
         if (a.IsNull())
-            return IsTrueConstant(b) ? Variant(true) : Variant::Null();
-        return a.Type() == VarType::Boolean && !a.RawBool() ? Variant(true) : Variant::Null();
+            return AllOnes(b) ? Filled(b, true) : Variant::Null();
+        return IsZero(a) ? Filled(a, true) : Variant::Null();
     }
     return Bitwise(a, b, [](int64_t p, int64_t q) { return ~p | q; });
 }
@@ -810,6 +867,11 @@ std::optional<int> Compare(const Variant& x, const Variant& y, bool hardA, bool 
             return a.RawLong() < b.RawLong() ? -1 : a.RawLong() > b.RawLong() ? 1 : 0;
         return numcmp(ToDouble(a), ToDouble(b));
     }
+    // A Boolean against a text compares with its text: "True" = True.
+    if (a.IsString() && b.Type() == VarType::Boolean)
+        return strcmp3(a.RawString(), ToStr(b));
+    if (b.IsString() && a.Type() == VarType::Boolean)
+        return strcmp3(ToStr(a), b.RawString());
     // One string, one number.
     const bool aIsString = a.IsString();
     const bool numberHard = aIsString ? hardB : hardA;

@@ -34,6 +34,7 @@ std::optional<double> ParseNumber(std::string_view text);
 // Round half to even, as CInt, CLng and Round do.
 double BankersRound(double value);
 std::string FormatDouble(double value);
+std::string FormatSingle(double value); // 7 significant digits
 std::string FormatDate(double days);
 // Days since 30 December 1899 of a calendar date (month and day may lie outside their range).
 double DateSerial(int year, int month, int day);

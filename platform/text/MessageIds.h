@@ -74,6 +74,62 @@ inline constexpr int kMsgTwoWattPowerQuestion = 460;
 inline constexpr int kMsgOutOfRange = 510;
 inline constexpr int kMsgSameTxFrequency = 514;
 inline constexpr int kMsgPresetChannelQuestion = 534;
+inline constexpr int kMsgScanAdd = 185;
+inline constexpr int kMsgScanRemove = 186;
+inline constexpr int kMsgAvailableChannels = 187;
+inline constexpr int kMsgScanListMembers = 188;
+inline constexpr int kMsgBandwidthNarrow = 189;
+inline constexpr int kMsgBandwidthWide = 190;
+inline constexpr int kMsgPowerLow = 191;
+inline constexpr int kMsgPowerHigh = 192;
+inline constexpr int kMsgScrambleOff = 193;
+inline constexpr int kMsgScrambleCode1 = 194;
+inline constexpr int kMsgChannelsColumn = 197;
+inline constexpr int kMsgChannelsTitle = 229;
+inline constexpr int kMsgAddChannel = 230;
+inline constexpr int kMsgReceive = 232;
+inline constexpr int kMsgFrequencyMHz = 233;
+inline constexpr int kMsgBandwidthKHz = 234;
+inline constexpr int kMsgSquelchCode = 235;
+inline constexpr int kMsgTransmit = 236;
+inline constexpr int kMsgScramble = 237;
+inline constexpr int kMsgRepeater = 238;
+inline constexpr int kMsgAutoScan = 239;
+inline constexpr int kMsgRepeaterPower = 241;
+inline constexpr int kMsgRfFrequencyTitle = 242;
+inline constexpr int kMsgFrequencyColumn = 243;
+inline constexpr int kMsgBandwidthColumn = 244;
+inline constexpr int kMsgPowerLevelColumn = 245;
+inline constexpr int kMsgAddButton = 246;
+inline constexpr int kMsgEditButton = 247;
+inline constexpr int kMsgDeleteButton = 248;
+inline constexpr int kMsgSelectableNarrow = 289;
+inline constexpr int kMsgSelectableWide = 290;
+inline constexpr int kMsgSaveButton = 291;
+inline constexpr int kMsgCancelEdit = 292;
+inline constexpr int kMsgIndexColumn = 293;
+inline constexpr int kMsgSelectableLow = 294;
+inline constexpr int kMsgSelectableHigh = 295;
+inline constexpr int kMsgNarrowOnly = 386;
+inline constexpr int kMsgWideOnly = 387;
+inline constexpr int kMsgLowPowerOnly = 388;
+inline constexpr int kMsgHighPowerOnly = 389;
+inline constexpr int kMsgTalkaroundPower = 398;
+inline constexpr int kMsgTalkaroundNote = 400;
+inline constexpr int kMsgNameLabel = 429;
+inline constexpr int kMsgNoSquelchCode = 435;
+inline constexpr int kMsgTransmitPower = 447;
+inline constexpr int kMsgOn = 465;
+inline constexpr int kMsgOff = 466;
+inline constexpr int kMsgCustomizedPlCode = 471;
+inline constexpr int kMsgDplText = 479;
+inline constexpr int kMsgInvertedDpl = 480;
+inline constexpr int kMsgHertz = 482;
+inline constexpr int kMsgHighPowerNote = 515;
+inline constexpr int kMsgCustomizedDplCode = 525;
+inline constexpr int kMsgDisableChannel = 528;
+inline constexpr int kMsgTalkaroundScan = 529;
+inline constexpr int kMsgCompander = 537;
 
 // New messages: add their names below.
 // The page framework, the navigation tree and the Radio Information page.
@@ -122,5 +178,33 @@ inline constexpr int kMsgRecentFileGone = 901;
 inline constexpr int kMsgWaitingForRadioLink = 902;
 inline constexpr int kMsgReady = 905;
 inline constexpr int kMsgSaveChanges = 61699;
+
+// Reports: the chooser, the report window and report generation.
+inline constexpr int kMsgOkButton = 140;
+inline constexpr int kMsgCancelButton = 141;
+inline constexpr int kMsgChooseReport = 320;
+inline constexpr int kMsgDetailedReport = 322;
+inline constexpr int kMsgCustomerHandout = 323;
+inline constexpr int kMsgReports = 326;
+inline constexpr int kMsgPrint = 328;
+inline constexpr int kMsgPrintPreview = 382;
+inline constexpr int kMsgSaveAs = 383;
+inline constexpr int kMsgClose = 384;
+inline constexpr int kMsgMail = 392;
+inline constexpr int kMsgNoMailClient = 393;
+inline constexpr int kMsgReportFailed = 420;
+inline constexpr int kMsgDefaultMark = 459;
+inline constexpr int kMsgReportNotSaved = 1000;
+
+// Reliability of transfers and saves, and trelkctl's own messages.
+inline constexpr int kMsgWritePartial = 800;
+inline constexpr int kMsgWriteRefusedAt = 801;
+inline constexpr int kMsgWriteRefusedPartial = 802;
+inline constexpr int kMsgWaitingForTransfer = 803;
+inline constexpr int kMsgRuntimeDirectoryUnsafe = 804;
+inline constexpr int kMsgOutputNotWritable = 851;
+inline constexpr int kMsgUnknownCableDriver = 852;
+inline constexpr int kMsgRadioWasReset = 853;
+inline constexpr int kMsgFactoryResetDone = 854;
 
 } // namespace trelk

@@ -50,7 +50,10 @@ public:
         m_sockets.push_back(fd);
         std::ofstream(path + ".desc") << description << "\n";
     }
-    std::shared_ptr<cable::ICableDriver> Driver() const { return std::make_shared<cable::SimCableDriver>(m_dir); }
+    std::shared_ptr<cable::ICableDriver> Driver() const
+    {
+        return std::make_shared<cable::SimCableDriver>(m_dir);
+    }
 
 private:
     std::string m_dir;
@@ -132,7 +135,8 @@ TEST_F(CableMonitorTest, PollingMovesToAnotherInstanceWhenThePollerEndsOrVanishe
     CableDirectory cables;
     cables.Attach("cable0");
     Reports first, second;
-    auto a = std::make_unique<CableMonitor>(cables.Driver(), std::function<bool()>{}, first.Callback(), kPeriodMs);
+    auto a =
+        std::make_unique<CableMonitor>(cables.Driver(), std::function<bool()>{}, first.Callback(), kPeriodMs);
     a->Start();
     ASSERT_TRUE(Eventually([&] { return a->RunsPoller(); }));
     CableMonitor b(cables.Driver(), {}, second.Callback(), kPeriodMs);
@@ -161,7 +165,8 @@ TEST_F(CableMonitorTest, ATransferAnywhereMakesTheCableUnusableAndPausesPolling)
     cables.Attach("cable0");
     std::atomic<bool> transfer{false};
     Reports mine, other;
-    CableMonitor a(cables.Driver(), [&] { return transfer.load(); }, mine.Callback(), kPeriodMs);
+    CableMonitor a(
+        cables.Driver(), [&] { return transfer.load(); }, mine.Callback(), kPeriodMs);
     CableMonitor b(cables.Driver(), {}, other.Callback(), kPeriodMs);
     a.Start();
     b.Start();

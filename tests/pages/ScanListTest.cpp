@@ -1,7 +1,7 @@
 // The scan list records and moves over an installed template and the real rule script.
-#include "model/EditSession.h"
 #include "pages/ScanList.h"
-#include "tests/pages/InstalledProfile.h"
+#include "model/EditSession.h"
+#include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class ScanListTest : public InstalledProfileTest {
+class ScanListTest : public ChannelPageTest {
 protected:
     // 4 W display model: channels "CHAN 1" to "CHAN 8" in use, all in the scan list.
     void SetUp() override
     {
-        InstalledProfileTest::SetUp();
+        ChannelPageTest::SetUp();
         Open("KUD41904");
         for (int i = 0; i < 8; ++i)
             Channel(i).Element().SetAttribute("in_scanlist", i < 5 ? "0" : "1");
@@ -37,13 +37,13 @@ TEST_F(ScanListTest, DisabledChannelsAreInNeitherListAndNeverMove)
     EXPECT_EQ(list.Members(), (Names{"CHAN 6", "CHAN 8"}));
     EXPECT_EQ(list.Records().size(), 8u) << "channels past numberChannels are not read";
 
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 3", "CHAN 4"}, true));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 3", "CHAN 4"}, true).Accepted());
     EXPECT_EQ(Stored(2), "0") << "disabled channel kept its flag";
     EXPECT_EQ(Stored(3), "1");
     EXPECT_EQ(list.Members(), (Names{"CHAN 4", "CHAN 6", "CHAN 8"}));
     EXPECT_EQ(changes, 1) << "only the channel that changed is written";
 
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 7", "CHAN 8"}, false));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 7", "CHAN 8"}, false).Accepted());
     EXPECT_EQ(Stored(6), "1");
     EXPECT_EQ(Stored(7), "0");
     EXPECT_EQ(list.Available(), (Names{"CHAN 1", "CHAN 2", "CHAN 5", "CHAN 8"}));
@@ -54,7 +54,7 @@ TEST_F(ScanListTest, ChannelsOfTheSameNameMoveTogether)
 {
     Channel(4).Element().SetAttribute("name", "CHAN 1");
     list.Read(Root());
-    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 1"}, true));
+    ASSERT_TRUE(list.Move(session, Root(), {"CHAN 1"}, true).Accepted());
     EXPECT_EQ(Stored(0), "1");
     EXPECT_EQ(Stored(4), "1");
     EXPECT_EQ(list.Available(), (Names{"CHAN 2", "CHAN 4"}));

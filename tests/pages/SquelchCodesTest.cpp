@@ -1,7 +1,7 @@
 // Squelch code texts and lists over the installed templates.
 #include "pages/SquelchCodes.h"
 #include "platform/text/StringTable.h"
-#include "tests/pages/InstalledProfile.h"
+#include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,14 @@
 namespace trelk::testing {
 namespace {
 
-class SquelchCodesTest : public InstalledProfileTest {
+class SquelchCodesTest : public ChannelPageTest {
 protected:
     void SetUp() override
     {
-        InstalledProfileTest::SetUp();
+        ChannelPageTest::SetUp();
         // 4 W display model: maxCodes 219, customized PL 690, 1000, ... and DPL 19, 76, ...
         Open("KUD41904");
     }
-    void TearDown() override { text::UnloadLanguageResource(); }
 };
 
 TEST_F(SquelchCodesTest, EveryKindOfCodeInEnglish)
@@ -65,7 +64,6 @@ TEST_F(SquelchCodesTest, FrenchUsesItsSeparatorAndTexts)
     EXPECT_EQ(FormatSquelchCode(124, Root()), "124 - PL personnalisés (103,5 Hz)");
     EXPECT_EQ(FormatSquelchCode(131, Root()), "131 - DPL inversé 40");
     EXPECT_EQ(FormatSquelchCode(0, Root()), "Aucun code PL/DPL");
-    CurrentProductSettings().SetLanguage("English", ".");
 }
 
 TEST_F(SquelchCodesTest, MissingCustomizedValueIsTheDataLayersError)

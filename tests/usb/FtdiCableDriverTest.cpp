@@ -2,13 +2,14 @@
 // this process, over the emulated cable chip, against in-process radio simulators. The program
 // runs itself again with the emulator preloaded when it was started without it.
 
-#include "platform/cable/CableDriver.h"
 #include "platform/cable/FtdiCableDriver.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/cable/SimCableDriver.h"
 #include "sim/RadioImageFile.h"
 #include "sim/SimulatorServer.h"
 
 #include "tests/support/ScopedConfig.h"
+#include "tests/support/ftdi-emulator/EmulatorRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <ftdi.h>
 #include <unistd.h>
 
 namespace trelk::cable {
@@ -63,7 +65,8 @@ protected:
     {
         sim::ServerOptions server{Socket(name), description};
         m_radios.push_back(std::make_unique<sim::SimulatorServer>(
-            sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/display-4w.img"), std::move(options), server));
+            sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/display-4w.img"), std::move(options),
+            server));
         m_radios.back()->Start();
         return *m_radios.back();
     }
@@ -89,7 +92,8 @@ protected:
     {
         EXPECT_EQ(device.Purge(kPurgeRx | kPurgeTx), kCableOk);
         std::uint32_t written = 0;
-        EXPECT_EQ(device.Write(request.data(), static_cast<std::uint32_t>(request.size()), written), kCableOk);
+        EXPECT_EQ(device.Write(request.data(), static_cast<std::uint32_t>(request.size()), written),
+                  kCableOk);
         EXPECT_EQ(written, request.size());
         Bytes answer(expect);
         std::uint32_t got = 0;
@@ -118,27 +122,11 @@ protected:
         return answer;
     }
 
-    // The values of the last record line of cable 0 that starts with `what`.
     std::string LastRecord(const std::string& what) const
     {
-        std::ifstream in(m_dir + "/usb.log");
-        const std::string prefix = "0 " + what + " ";
-        std::string line, last;
-        while (std::getline(in, line))
-            if (line.rfind(prefix, 0) == 0)
-                last = line.substr(prefix.size());
-        return last;
+        return ftdiemu::LastRecord(m_dir + "/usb.log", what);
     }
-
-    bool Recorded(const std::string& what) const
-    {
-        std::ifstream in(m_dir + "/usb.log");
-        std::string line;
-        while (std::getline(in, line))
-            if (line == "0 " + what)
-                return true;
-        return false;
-    }
+    bool Recorded(const std::string& event) const { return ftdiemu::Recorded(m_dir + "/usb.log", event); }
 
     std::string m_dir;
     FtdiCableDriver m_driver;
@@ -149,7 +137,8 @@ TEST_F(FtdiCable, ListsEveryChipWithItsProductString)
 {
     StartRadio("cable0");
     StartRadio("cable1", {}, "Some Other Gadget");
-    ::setenv("TRELK_FTDI_EMULATOR", (Socket("cable0") + "," + Socket("cable1") + "," + Socket("absent")).c_str(), 1);
+    ::setenv("TRELK_FTDI_EMULATOR",
+             (Socket("cable0") + "," + Socket("cable1") + "," + Socket("absent")).c_str(), 1);
     std::uint32_t count = 0;
     ASSERT_EQ(m_driver.CountDevices(count), kCableOk);
     ASSERT_EQ(count, 2u) << "a socket without a simulator is no cable";
@@ -227,18 +216,31 @@ TEST_F(FtdiCable, LineSettingsOffTheRadiosGarbleEveryByte)
     }
 }
 
-TEST_F(FtdiCable, AReadThatTimesOutGivesFewerBytesAndNoError)
+TEST_F(FtdiCable, AHandshakeTheCableNeverGivesHoldsTheTransmitter)
 {
+    struct Case {
+        std::uint16_t mode;
+        const char* recorded;
+        bool answered;
+    };
+    // The radio cable drives neither CTS nor DSR.
+    const Case cases[] = {
+        {kFlowNone, "none", true},
+        {kFlowRtsCts, "rts-cts", false},
+        {kFlowDtrDsr, "dtr-dsr", false},
+        {kFlowXonXoff, "xon-xoff xon 17 xoff 19", true},
+    };
     StartRadio();
     const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
-    std::unique_ptr<ICableDevice> device = OpenLine();
-    ASSERT_TRUE(device);
-    Bytes buffer(16);
-    std::uint32_t got = 99;
-    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
-    EXPECT_EQ(got, 0u);
-    // The next request goes through as ever.
-    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        std::unique_ptr<ICableDevice> device = OpenLine();
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->SetFlowControl(c.mode, 0x11, 0x13), kCableOk);
+        EXPECT_EQ(LastRecord("flow"), c.recorded);
+        EXPECT_EQ(Exchange(*device, kStatusRequest, 64), c.answered ? expected : Bytes{});
+        device->Close();
+    }
 }
 
 TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
@@ -266,23 +268,32 @@ TEST_F(FtdiCable, ABoundKernelDriverIsDetachedAndARefusedOpenIsToldApart)
     }
 }
 
-TEST_F(FtdiCable, TimedOutBulkTransfersCostTimeNotBytes)
+TEST_F(FtdiCable, TimeOutsGiveFewerBytesNeverAnError)
 {
-    const Bytes expected = [&] {
-        StartRadio();
-        return ExchangeOverSimulatedCable(kStatusRequest, 64);
-    }();
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // A read with nothing to read: no bytes after the read time-out, and the line still works.
+    std::unique_ptr<ICableDevice> device = OpenLine();
+    ASSERT_TRUE(device);
+    Bytes buffer(16);
+    std::uint32_t got = 99;
+    EXPECT_EQ(device->Read(buffer.data(), 16, got), kCableOk);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
+    device->Close();
+
     // A bulk IN transfer the chip never answers (its time-out is the whole read's): the read
     // comes back short, and the answer is still there for the next read.
     ::setenv("TRELK_FTDI_EMULATOR_FAULT", "in-timeout:2", 1);
-    std::unique_ptr<ICableDevice> device = OpenLine();
+    device = OpenLine();
     ASSERT_TRUE(device);
-    Bytes got = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
+    Bytes answer = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
     Bytes rest(expected.size());
     std::uint32_t more = 0;
-    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - got.size()), more), kCableOk);
-    got.insert(got.end(), rest.begin(), rest.begin() + more);
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - answer.size()), more),
+              kCableOk);
+    answer.insert(answer.end(), rest.begin(), rest.begin() + more);
+    EXPECT_EQ(answer, expected);
     device->Close();
 
     // A bulk OUT transfer the chip never takes: a short write and no error, so the link can
@@ -296,12 +307,39 @@ TEST_F(FtdiCable, TimedOutBulkTransfersCostTimeNotBytes)
     EXPECT_EQ(Exchange(*device, kStatusRequest, 64), expected);
 }
 
+TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
+{
+    StartRadio();
+    const Bytes expected = ExchangeOverSimulatedCable(kStatusRequest, 64);
+    // libftdi1's submitted transfers, straight on the chip: the line set up as the driver does.
+    ftdi_context* context = ftdi_new();
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(ftdi_usb_open(context, 0x0403, 0x6001), 0) << ftdi_get_error_string(context);
+    EXPECT_EQ(context->type, TYPE_R) << "libftdi1 takes the chip for the cable's chip class";
+    EXPECT_EQ(ftdi_set_baudrate(context, 16406), 0);
+    EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
+    EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);
+    Bytes request = kStatusRequest;
+    ftdi_transfer_control* sent =
+        ftdi_write_data_submit(context, request.data(), static_cast<int>(request.size()));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(sent), static_cast<int>(request.size()));
+    Bytes answer(expected.size());
+    ftdi_transfer_control* received =
+        ftdi_read_data_submit(context, answer.data(), static_cast<int>(answer.size()));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(ftdi_transfer_data_done(received), static_cast<int>(expected.size()));
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(ftdi_usb_close(context), 0);
+    ftdi_free(context);
+}
+
 TEST_F(FtdiCable, APulledCableFailsEveryLaterCall)
 {
     struct Case {
         const char* name;
-        const char* usbFault;      // the chip goes once this many bytes went out ...
-        const char* radioFault;    // ... or the simulator hangs up
+        const char* usbFault;   // the chip goes once this many bytes went out ...
+        const char* radioFault; // ... or the simulator hangs up
     };
     const Case cases[] = {
         {"unplugged mid-write", "unplug:6", ""},

@@ -8,6 +8,7 @@
 #include "sim/RadioImageFile.h"
 
 #include "tests/support/RadioCommandFixture.h"
+#include "tests/support/ftdi-emulator/EmulatorRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +43,9 @@ protected:
         return run;
     }
 
-    // The values of the last record of cable 0 that starts with `what`.
     std::string LastRecord(const std::string& what) const
     {
-        std::ifstream in(Path("usb.log"));
-        const std::string prefix = "0 " + what + " ";
-        std::string line, last;
-        while (std::getline(in, line))
-            if (line.rfind(prefix, 0) == 0)
-                last = line.substr(prefix.size());
-        return last;
+        return ftdiemu::LastRecord(Path("usb.log"), what);
     }
 
     Environment m_simulatedCable;
@@ -174,7 +168,8 @@ TEST_F(UsbCable, ABoundKernelDriverIsDetachedAndTimedOutTransfersAreRiddenOut)
     StartRadio(TemplateImage("KUD41904"));
     Result reference = TrelkOverSimulatedCable({"read", "-o", Path("reference.ky0")});
     ASSERT_EQ(reference.code, 0) << reference.err;
-    for (const char* fault : {"kernel-driver", "in-timeout:7", "out-timeout:7", "in-timeout:20,out-timeout:21"}) {
+    for (const char* fault :
+         {"kernel-driver", "in-timeout:7", "out-timeout:7", "in-timeout:20,out-timeout:21"}) {
         SCOPED_TRACE(fault);
         std::filesystem::remove(Path("usb.log"));
         std::filesystem::remove(Path("read.ky0"));
@@ -183,7 +178,7 @@ TEST_F(UsbCable, ABoundKernelDriverIsDetachedAndTimedOutTransfersAreRiddenOut)
         EXPECT_EQ(ProfileText(Path("read.ky0")), ProfileText(Path("reference.ky0")));
         const std::string log = ReadAll(Path("usb.log"));
         if (std::string(fault) == "kernel-driver")
-            EXPECT_NE(log.find("0 kernel driver detached\n"), std::string::npos) << log;
+            EXPECT_TRUE(ftdiemu::Recorded(Path("usb.log"), "kernel driver detached")) << log;
         else
             EXPECT_NE(log.find("-timeout transfer "), std::string::npos) << log;
     }

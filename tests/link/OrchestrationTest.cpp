@@ -4,8 +4,8 @@
 // interface answers the questions and pumps the transfer messages as the main window would.
 
 #include "codeplug/VirtualCP.h"
-#include "link/CablePort.h"
 #include "document/ProfileDocument.h"
+#include "link/CablePort.h"
 #include "link/ReadWriteSession.h"
 #include "link/TransferOrchestrator.h"
 #include "model/ProductSettings.h"
@@ -133,8 +133,12 @@ public:
     }
     bool CreateDocumentFromImage(VirtualCP& image) override
     {
-        newDocument = std::make_unique<ProfileDocument>(&prompt);
-        return newDocument->NewFromImage(image);
+        // A window is made only for a profile that loaded, as the program's main window does.
+        auto document = std::make_unique<ProfileDocument>(&prompt);
+        if (!document->NewFromImage(image))
+            return false;
+        newDocument = std::move(document);
+        return true;
     }
     void RefreshPages(ProfileDocument&) override { ++refreshes; }
 
@@ -538,6 +542,35 @@ TEST_F(Orchestration, ReadMakesANewModifiedProfileOrOverwritesTheActiveOne)
     ui.Run(Orchestrator(), [&] { Orchestrator().Read(); });
     EXPECT_EQ(Orchestrator().LastOutcome(), Outcome::Cancelled);
     EXPECT_FALSE(ui.newDocument);
+}
+
+TEST_F(Orchestration, ReadNamesUnnamedChannelsAndRefusesABadImageWithOneMessage)
+{
+    // The radio's first channel has no name: the new profile calls it "CHAN n".
+    sim::RadioMemory unnamed = TemplateRadio("KUD41904");
+    for (std::uint32_t i = 0; i < 8; ++i)
+        unnamed.Set(kChannelRecords + 5 + i, 0);
+    StartRadio(unnamed);
+    ui.Run(Orchestrator(), [&] { Orchestrator().Read(); });
+    ASSERT_EQ(Orchestrator().LastOutcome(), Outcome::Succeeded);
+    ASSERT_TRUE(ui.newDocument);
+    const std::string name =
+        ui.newDocument->Root().GetChildByName("channels").GetChildByIndex(0).GetAttributeText("name");
+    EXPECT_EQ(name.rfind("CHAN ", 0), 0u) << name;
+    EXPECT_NE(ui.newDocument->ProfileText().find("name=\"" + name + "\""), std::string::npos);
+    EXPECT_TRUE(ui.prompt.shown.empty());
+    ASSERT_TRUE(TransferEnds());
+    m_radio->Stop();
+
+    // A serial number no radio has: the read fails with message 376, shown once.
+    sim::RadioMemory badSerial = TemplateRadio("KUD41904");
+    badSerial.Set(0x10E18, 'X');
+    StartRadio(badSerial);
+    ui.newDocument.reset();
+    ui.Run(Orchestrator(), [&] { Orchestrator().Read(); });
+    EXPECT_EQ(Orchestrator().LastOutcome(), Outcome::Failed);
+    EXPECT_FALSE(ui.newDocument);
+    EXPECT_EQ(ui.prompt.Ids(), std::vector<int>{376});
 }
 
 TEST_F(Orchestration, OverwriteWithARadioProfileThatDoesNotLoadKeepsTheOpenOne)
