@@ -84,7 +84,6 @@ private slots:
     {
         g_refuse = false;
         g_validations = 0;
-        SetPageFactory(nullptr);
         MainFrame::SetFileChooser(nullptr);
         m_frame = std::make_unique<MainFrame>(false);
         m_frame->resize(1024, 700);
@@ -97,7 +96,6 @@ private slots:
         for (ChildFrame* child : m_frame->Children())
             child->Document().SetModified(false);
         m_frame.reset();
-        SetPageFactory(nullptr);
     }
 
     void startsWithoutDocumentAndWithoutTheDocumentMenus()
