@@ -236,6 +236,24 @@ private slots:
         QCOMPARE(child->CurrentPageKind(), int(pages::PageKind::RadioInfo));
         QVERIFY(m_frame->windowTitle().contains(QStringLiteral("KUD41904.ky0")));
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
+
+        // A field of the page that takes the focus shows its help topic below the page.
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+        if (fields.isEmpty())
+            QSKIP("the page views are placeholders (no page binder built)");
+        m_frame->activateWindow();
+        fields.first()->setFocus();
+        QTRY_VERIFY(child->HelpPaneView()->CurrentUrl() != std::string(pages::kBlankHelpUrl));
+        QTRY_VERIFY(!child->HelpPaneView()->toPlainText().isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile-help")).isEmpty());
+        // Toggling the pane keeps the tree at its width.
+        auto* splitter = child->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        m_frame->Trigger(kCmdHelpPane);
+        QApplication::processEvents();
+        QCOMPARE(splitter->sizes().value(0), ChildFrame::kTreeWidth);
+        m_frame->Trigger(kCmdHelpPane);
     }
 
     void windowMenuSwitchesBetweenTabsAndWindows()
