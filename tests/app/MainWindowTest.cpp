@@ -191,6 +191,33 @@ private slots:
         delete field;
     }
 
+    void codeplugPasswordFieldsOfTheGeneralSettingsPageKeepOutOfTheClipboard()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUD41904"));
+        QVERIFY(child);
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
+        QApplication::processEvents();
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        QLineEdit* password = nullptr;
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (field->property(kControlIdProperty).toInt() == 1059 || field->property(kControlIdProperty).toInt() == 1002)
+                password = field;
+        if (!password)
+            QSKIP("the General Settings page shows no codeplug password field yet");
+        QApplication::clipboard()->setText(QStringLiteral("1234"));
+        m_frame->activateWindow();
+        password->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+        password->setText(QStringLiteral("4321"));
+        password->selectAll();
+        m_frame->UpdateCommandUi();
+        QVERIFY(!m_frame->Action(kCmdCopy)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdCut)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdPaste)->isEnabled());
+        testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-general-settings"));
+    }
+
     void languageMenuHoldsTheSupportedLanguagesAndAsksForARestartOnce()
     {
         QMenu* menu = m_frame->LanguageMenu();
