@@ -109,10 +109,10 @@ private slots:
             ++m_dialogs;
             if (!m_progressPictured && dialog.Bar()->value() > 0 && dialog.Bar()->value() < 100) {
                 m_progressPictured = true;
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"), false);
             }
             if (dialog.OkButton()->isEnabled())
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"), false);
             // Escape and the close button do nothing while the transfer runs.
             if (!dialog.OkButton()->isEnabled()) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
