@@ -369,5 +369,17 @@ TEST_F(ChannelViewTest, UndoPutsTheChannelAndItsPageBack)
     EXPECT_EQ(Shown(C::kRxCode), "12 - 100.0 Hz");
 }
 
+// A channel the data layer cannot read does not take the window down: the tree says why.
+TEST_F(ChannelViewTest, AnUnreadableChannelIsReportedWhenSelected)
+{
+    Open("KUD41904");
+    Channel(3).Element().RemoveAttribute("rx_code");
+    Tree().SelectItem(Tree().ChannelItem(3));
+    window->DeliverPosted();
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgMissingAttribute});
+    ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(2)));
+    EXPECT_NE(dynamic_cast<CChannelView*>(window->CurrentPage()), nullptr);
+}
+
 } // namespace
 } // namespace trelk::testing
