@@ -5,7 +5,9 @@
 #include "model/ProductSettings.h"
 #include "pages/CBaseView.h"
 #include "platform/base/Prompt.h"
+#include "platform/base/CZantTrelkException.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -286,7 +288,11 @@ void ChildFrame::RebuildPanes()
     RetireWidget(m_tree->Widget());
     m_tree = CurrentPageFactory().CreateTree(*this, m_mainSplitter);
     m_mainSplitter->insertWidget(0, m_tree->Widget());
-    m_model->Open();
+    try {
+        m_model->Open();
+    } catch (const CZantTrelkException& e) {
+        text::ShowMessage(CurrentPrompt(), e.MessageId(), kPromptOk | kPromptError);
+    }
     m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->Widget()->setFocus();
     RefreshTitle();

@@ -65,7 +65,8 @@ void DesktopService::Open(const QStringList& uris)
     });
 }
 
-DesktopServiceAdaptor::DesktopServiceAdaptor(DesktopService* service) : QDBusAbstractAdaptor(service), m_service(service)
+DesktopServiceAdaptor::DesktopServiceAdaptor(DesktopService* service)
+    : QDBusAbstractAdaptor(service), m_service(service)
 {
 }
 

@@ -31,11 +31,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("Programming tool for business two-way radios."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Start without the splash picture.")));
-    parser.addOption(QCommandLineOption(QStringLiteral("quit-when-shown"),
-                                        QStringLiteral("Print the milliseconds until the main window is shown, then quit "
-                                                       "(measurements; set TRELK_MESSAGES=stderr for runs without a "
-                                                       "person).")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Start without the splash picture.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("quit-when-shown"),
+                           QStringLiteral("Print the milliseconds until the main window is shown, then quit "
+                                          "(measurements; set TRELK_MESSAGES=stderr for runs without a "
+                                          "person).")));
     parser.addPositionalArgument(QStringLiteral("profile"), QStringLiteral("Profile files (.ky0) to open."),
                                  QStringLiteral("[profile...]"));
     if (!parser.parse(arguments)) {

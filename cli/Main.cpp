@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 

@@ -19,9 +19,9 @@ struct Title {
     int textId;
 };
 constexpr Title kTitles[kPageKindCount] = {
-    {1013, kMsgRadioInformation},   {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
-    {1075, kMsgTreeButtons},        {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
-    {1058, kMsgTreeChannels},       {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
+    {1013, kMsgRadioInformation},  {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
+    {1075, kMsgTreeButtons},       {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
+    {1058, kMsgTreeChannels},      {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
     {1090, kMsgTreeCustomizedDPL},
 };
 

@@ -13,10 +13,10 @@ class CReportView;
 
 // What the report window shows: the written report file and where its pictures lie.
 struct ReportWindowInput {
-    bool handout = false;        // a Customer Handout (false: a Detailed Report)
-    bool displayModel = false;   // the profile's radio has a display
-    QString directory;           // the report directory: the file and its pictures
-    QString path;                // the report file
+    bool handout = false;      // a Customer Handout (false: a Detailed Report)
+    bool displayModel = false; // the profile's radio has a display
+    QString directory;         // the report directory: the file and its pictures
+    QString path;              // the report file
 };
 
 // The modal window a freshly written report is shown in: the HTML view, and Print Preview,
@@ -51,6 +51,7 @@ public:
     // The mail program: "xdg-email" on PATH, empty when there is none.
     static QString MailProgram();
 
+    const ReportWindowInput& Input() const { return m_input; }
     CReportView* View() const { return m_view; }
     QPushButton* Button(ButtonId id) const;
 

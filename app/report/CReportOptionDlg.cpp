@@ -3,9 +3,9 @@
 #include "app/report/CReportDlg.h"
 
 #include "platform/config/ProductConfig.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "reports/PrintMargins.h"
-#include "platform/text/MessageIds.h"
 
 #include <QDialogButtonBox>
 #include <QImage>
@@ -41,8 +41,7 @@ QIcon StripIcon(int n)
 } // namespace
 
 CReportOptionDlg::CReportOptionDlg(CDataItem root, xml::Document profile, QWidget* parent)
-    : QDialog(parent),
-      m_generator(std::move(root), std::move(profile), reports::ReportSettings::Defaults())
+    : QDialog(parent), m_generator(std::move(root), std::move(profile), reports::ReportSettings::Defaults())
 {
     setWindowTitle(Text(kMsgReports));
 

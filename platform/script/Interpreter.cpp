@@ -752,7 +752,18 @@ bool NameExpr::ArrayElement(Interpreter& in, size_t& offset) const
 Variant* NameExpr::RefUnchecked(Interpreter& in) const
 {
     switch (bind.kind) {
-    case Binding::Local: return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
+    case Binding::Local:
+        if (bind.implicitLocal) [[unlikely]] {
+            const size_t names = in.Code().globalNames.size();
+            if (globalsSeen != names) {
+                auto g = in.Code().globalSlots.find(lower);
+                globalSlot = g == in.Code().globalSlots.end() ? -1 : g->second;
+                globalsSeen = names;
+            }
+            if (globalSlot >= 0)
+                return &in.Global(globalSlot);
+        }
+        return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
     case Binding::Global: return &in.Global(bind.slot);
     case Binding::Field: return &in.CurrentFrame().me->fields[static_cast<size_t>(bind.slot)];
     default: return nullptr;

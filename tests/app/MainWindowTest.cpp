@@ -17,6 +17,7 @@
 #include "model/ProductSettings.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -233,7 +235,7 @@ private slots:
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         QVERIFY(helpSplitter);
         QCOMPARE(helpSplitter->sizes().value(1), ChildFrame::kInitialHelpHeight);
-        QCOMPARE(child->CurrentPageKind(), kRadioInfoPage);
+        QCOMPARE(child->CurrentPageKind(), int(pages::PageKind::RadioInfo));
         QVERIFY(m_frame->windowTitle().contains(QStringLiteral("KUD41904.ky0")));
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
     }
@@ -242,9 +244,9 @@ private slots:
     {
         ChildFrame* child = OpenTemplate();
         QVERIFY(child);
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
-        QVERIFY(!child->SwitchPage(MakeItemData(10, 0)));
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
+        QVERIFY(!child->SwitchPage(10)); // no page kind 10
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
         QTest::qWait(50);
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         // The user drags the help pane to 220 pixels.
@@ -316,12 +318,29 @@ private slots:
         QVERIFY(answers.shown.empty());
     }
 
+    void aFailedSaveSaysWhyAndKeepsTheEdits()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUR20400"));
+        QVERIFY(child);
+        child->SetModified();
+        testing::ScriptedAnswers answers;
+        // A place no file can be written (as a full disk or a missing directory would be).
+        MainFrame::SetFileChooser([](bool, const QString&) { return QStringLiteral("/proc/no-such-dir/saved.ky0"); });
+        QVERIFY(!m_frame->SaveDocument(*child, true));
+        QCOMPARE(answers.shown.size(), std::size_t(1));
+        QVERIFY2(answers.shown[0].text.find("/proc/no-such-dir/saved.ky0") != std::string::npos,
+                 answers.shown[0].text.c_str());
+        QVERIFY(child->Document().IsModified());
+        QCOMPARE(child->Title(), QStringLiteral("KUR20400.ky0"));
+        QCOMPARE(m_frame->CountOpenDocuments(), 1);
+    }
+
     void closingAModifiedProfileAsks()
     {
         ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
         QVERIFY(child);
         child->Model().SetPageFactory([](pages::PageKind kind) { return std::make_unique<RefusingPage>(kind); });
-        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
         QPointer<ChildFrame> alive(child);
         child->SetModified();
         testing::ScriptedAnswers answers;
@@ -370,6 +389,32 @@ private slots:
         QVERIFY(m_frame->Action(kCmdRedo)->isEnabled());
         m_frame->Trigger(kCmdRedo);
         QCOMPARE(channels(), before + 1);
+    }
+
+    void menusAndToolbarSpeakTheLanguageOfTheResourceFile()
+    {
+        const text::ResourceLoad load = text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt");
+        QVERIFY2(load.loaded, load.error.c_str());
+        {
+            MainFrame frame(false);
+            frame.resize(1024, 700);
+            frame.show();
+            QVERIFY(frame.OpenDocumentFile(testing::TemplatePath(QStringLiteral("KUR51612"))));
+            QStringList menus;
+            for (QAction* action : frame.menuBar()->actions())
+                if (action->isVisible())
+                    menus << action->text();
+            QCOMPARE(menus, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Ansicht"),
+                                         QStringLiteral("&Gerät"), QStringLiteral("&Bericht"), QStringLiteral("&Fenster"),
+                                         QStringLiteral("&Hilfe")}));
+            QCOMPARE(frame.Action(kCmdNew)->text(), QStringLiteral("&Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->iconText(), QStringLiteral("Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+            testing::SaveScreenshot(&frame, QStringLiteral("main-window-german"));
+            for (ChildFrame* child : frame.Children())
+                child->Document().SetModified(false);
+        }
+        text::UnloadLanguageResource();
     }
 
     void refusedProfileOpensNothing()

@@ -24,7 +24,18 @@ using namespace trelk::pages;
 
 namespace {
 
-enum : ControlId { kTitle = 1, kLabel = 2, kEdit = 3, kList = 4, kCheck = 5, kButton = 6, kFrame = 7, kTable = 8, kBox = 9, kSecret = 10 };
+enum : ControlId {
+    kTitle = 1,
+    kLabel = 2,
+    kEdit = 3,
+    kList = 4,
+    kCheck = 5,
+    kButton = 6,
+    kFrame = 7,
+    kTable = 8,
+    kBox = 9,
+    kSecret = 10
+};
 
 void Build(Form& form)
 {
@@ -158,8 +169,10 @@ private slots:
         QTest::keyClick(Widget<QCheckBox>(kCheck), Qt::Key_Space);
         QTest::mouseClick(Widget<QPushButton>(kButton), Qt::LeftButton);
         auto* table = Widget<QTreeWidget>(kTable);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->topLevelItem(1)).center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->topLevelItem(1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->topLevelItem(1)).center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                           table->visualItemRect(table->topLevelItem(1)).center());
 
         std::vector<std::pair<EventKind, ControlId>> seen;
         for (const FormEvent& e : m_events)
@@ -176,8 +189,9 @@ private slots:
         QVERIFY(has(EventKind::SelectionMade, kTable));
         QVERIFY(has(EventKind::DoubleClicked, kTable));
         // Leaving the edit field named the control that took the focus.
-        const auto left = std::find_if(m_events.rbegin(), m_events.rend(),
-                                       [](const FormEvent& e) { return e.kind == EventKind::FocusLost && e.id == kEdit; });
+        const auto left = std::find_if(m_events.rbegin(), m_events.rend(), [](const FormEvent& e) {
+            return e.kind == EventKind::FocusLost && e.id == kEdit;
+        });
         QCOMPARE(left->focusTo, ControlId(kList));
         QCOMPARE(m_form->Selection(kList), 0); // Down from no entry chooses the first
         QVERIFY(m_form->Checked(kCheck));

@@ -7,6 +7,7 @@
 #include "app/binder/BinderViews.h"
 #include "app/binder/InstallBinder.h"
 #include "document/ProfileDocument.h"
+#include "pages/PageKind.h"
 #include "platform/config/ProductConfig.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
@@ -106,6 +107,38 @@ private slots:
         QVERIFY(child->EditCommands().rename);
         tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().Root()));
         QCOMPARE(child->CurrentPageKind(), 0);
+    }
+
+    void everyPageOfTheTreeIsShownThroughTheBinder()
+    {
+        for (const char* model : {"KUD41904", "KUR51612"}) {
+            testing::ScriptedAnswers answers;
+            ChildFrame* child = Open(QString::fromLatin1(model));
+            binder::TreeView* tree = TreeOf(child);
+            std::vector<int> items;
+            for (int id : tree->Model().ItemsInOrder()) {
+                const auto& item = tree->Model().Get(id);
+                // One channel stands for all of them.
+                if (pages::ItemPageKind(item.data) == 6 && pages::ItemChannel(item.data) != 0)
+                    continue;
+                items.push_back(id);
+            }
+            for (int id : items) {
+                tree->Tree().setCurrentItem(tree->Tree().ItemOf(id));
+                const int kind = pages::ItemPageKind(tree->Model().Get(id).data);
+                QCOMPARE(child->CurrentPageKind(), kind);
+                QVERIFY(PageOf(child));
+                QTest::qWait(20);
+                const QString name = QStringLiteral("page-%1-%2-%3")
+                                         .arg(QString::fromLatin1(model))
+                                         .arg(kind)
+                                         .arg(QString::fromLatin1(pages::GetPageInfo(static_cast<pages::PageKind>(kind)).className));
+                QVERIFY(!testing::SaveScreenshot(m_frame.get(), name).isEmpty());
+            }
+            QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
+            child->Document().SetModified(false);
+            child->close();
+        }
     }
 
     void aNameTypedIntoTheTreeRenamesTheChannel()
