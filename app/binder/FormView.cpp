@@ -64,6 +64,8 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+    // The keyboard goes straight to the page's controls; the scroll area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("pageCanvas"));
     QPalette white = m_canvas->palette();

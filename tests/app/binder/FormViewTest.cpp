@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(qobject_cast<QLabel*>(view.WidgetOf(kLabel))->text(), QStringLiteral("Shown"));
     }
 
+    void aLargerFontScalesThePageAlike()
+    {
+        QWidget window;
+        QFont big = window.font();
+        big.setPixelSize(32); // twice the font the page positions were made for
+        window.setFont(big);
+        Form form;
+        Build(form);
+        binder::FormView view(form, &window);
+        QVERIFY(view.Scale().Factor() > 1.5);
+        QCOMPARE(view.WidgetOf(kEdit)->geometry(), view.Scale().ToScreen(form.Get(kEdit).rect));
+
+        const binder::PageScale twice(2.0);
+        QCOMPARE(twice.ToScreen(pages::Rect{180, 60, 200, 22}), QRect(360, 120, 400, 44));
+        QCOMPARE(twice.ToPage(1000), 500);
+        QCOMPARE(binder::PageScale(0.5).Factor(), 1.0); // never smaller than the page was drawn
+    }
+
     void aNoPasteFieldRefusesTheClipboard()
     {
         QApplication::clipboard()->setText(QStringLiteral("1234"));

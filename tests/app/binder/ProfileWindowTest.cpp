@@ -12,7 +12,9 @@
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QtTest>
 
@@ -141,6 +143,26 @@ private slots:
         }
     }
 
+    void tickingDisableChannelChangesTheChannelsIconAtOnce()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        const int item = tree->Model().ChannelItem(4); // no preset behind it
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(item));
+        QCOMPARE(child->CurrentPageKind(), 6);
+        const QImage before = tree->Tree().ItemOf(item)->icon(0).pixmap(25, 20).toImage();
+        auto* disable = child->findChild<QCheckBox*>(QStringLiteral("control1032"));
+        QVERIFY(disable && disable->isVisible() && disable->isEnabled());
+        QTest::mouseClick(disable, Qt::LeftButton);
+        QVERIFY(disable->isChecked());
+        QCOMPARE(tree->Model().Images()[6 + 4].stripIcon, int(pages::CZantTrelkTreeView::kStripChannelDisabled));
+        const QImage after = tree->Tree().ItemOf(item)->icon(0).pixmap(25, 20).toImage();
+        QVERIFY(before != after);
+        QVERIFY(child->Document().IsModified());
+        QVERIFY(!testing::SaveScreenshot(child, QStringLiteral("profile-tree-disabled-channel")).isEmpty());
+    }
+
     void aNameTypedIntoTheTreeRenamesTheChannel()
     {
         testing::ScriptedAnswers answers;
@@ -193,6 +215,48 @@ private slots:
         QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr);
         QCOMPARE(tree->Tree().ItemOf(tree->Model().ChannelItem(1))->text(0), QStringLiteral("DOCK"));
         QVERIFY(answers.shown.empty());
+    }
+
+    void theTreesMenuOffersWhatTheSelectedItemAllows()
+    {
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        struct Case {
+            int item;
+            bool add, remove, rename;
+        } cases[] = {
+            {tree->Model().ChannelsFolder(), true, false, false},
+            {tree->Model().ChannelItem(3), false, true, true},
+            {tree->Model().Root(), false, false, false},
+        };
+        for (const Case& c : cases) {
+            std::unique_ptr<QMenu> menu(tree->Tree().MakeContextMenu(c.item));
+            QCOMPARE(tree->Tree().currentItem(), tree->Tree().ItemOf(c.item)); // a right click selects
+            const QList<QAction*> actions = menu->actions();
+            QCOMPARE(actions.size(), 3);
+            QCOMPARE(actions[0]->text(), QStringLiteral("&Add\tCtrl+A"));
+            QCOMPARE(actions[0]->isEnabled(), c.add);
+            QCOMPARE(actions[1]->isEnabled(), c.remove);
+            QCOMPARE(actions[2]->isEnabled(), c.rename);
+        }
+    }
+
+    void theKeyboardMovesBetweenTheTreeAndThePage()
+    {
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        tree->Tree().setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tree->Tree().hasFocus());
+        QTest::keyClick(&tree->Tree(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused->property("controlId").toUInt() == 1066u,
+                 qPrintable(focused->objectName() + QLatin1Char(' ') + QString::fromLatin1(focused->metaObject()->className())));
+        QTest::keyClick(focused, Qt::Key_Backtab);
+        QTRY_VERIFY(tree->Tree().hasFocus());
+        // Focus given to the page as a whole lands on its first control.
+        PageOf(child)->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget()->property("controlId").toUInt(), 1066u);
     }
 
     void thePageIsWalkedWithTheKeyboardInLayoutOrder()
