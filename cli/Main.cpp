@@ -1,6 +1,7 @@
 // trelkctl: the command-line tool over the toolkit-free core. Global options come anywhere
 // before "--"; the first operand names the command, which gets the rest.
 #include "cli/Command.h"
+#include "cli/Documentation.h"
 #include "cli/StderrPrompt.h"
 
 #include "platform/base/CZantTrelkException.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -66,6 +68,17 @@ int Dispatch(int argc, char** argv, std::string& commandName)
             std::string_view("yqh").find(arg[1]) != std::string_view::npos) {
             words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
             arg = arg.substr(0, 2);
+        }
+        // The build makes the manual page and the completion script from the program itself.
+        if (i == 0 && words.size() == 1 && arg == "--man-page") {
+            std::ostringstream usage;
+            PrintGeneralUsage(usage);
+            WriteManPage(std::cout, usage.str());
+            return kExitOk;
+        }
+        if (i == 0 && words.size() == 1 && arg == "--bash-completion") {
+            WriteBashCompletion(std::cout);
+            return kExitOk;
         }
         if (!optionsEnded && arg == "--version") {
             std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
