@@ -236,6 +236,27 @@ TEST_F(Trelkctl, ValidateAndWriteRefuseWithOneReason)
         << unknown.err;
 }
 
+TEST_F(Trelkctl, FirstStartTakesTheLanguageOfTheLocaleWhenInstalled)
+{
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"LANG=fr_FR.UTF-8", "French"}, {"LANG=C LC_MESSAGES=de_DE.UTF-8", "German"},
+        {"LANG=ja_JP.UTF-8", "English"}, {"LANG=C", "English"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string env = std::string("LC_ALL= ") + c.locale + " TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR
+                                "/machine.conf XDG_CONFIG_HOME=" + Path("fresh" + std::to_string(run++));
+        Outcome info = Start("info --json", env);
+        if (info.code == 3 && info.err.find("vbscript") != std::string::npos)
+            GTEST_SKIP() << "this build has no script engine";
+        ASSERT_EQ(info.code, 0) << c.locale << info.err;
+        EXPECT_EQ(nlohmann::json::parse(info.out)["currentLanguage"], c.language) << c.locale;
+    }
+}
+
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
 {
     // Half the limit in ASCII gives a saved form two bytes above it.
