@@ -1,5 +1,6 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CAudioSettingView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
 #include "pages/CFrequencyView.h"
@@ -60,6 +61,8 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
         return std::make_unique<CRadioInfoView>();
     case PageKind::GeneralSettings:
         return std::make_unique<CSettingView>();
+    case PageKind::AudioSettings:
+        return std::make_unique<CAudioSettingView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:
