@@ -3,6 +3,8 @@
 #include "pages/CAudioSettingView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
+#include "pages/CCustomizedDPLView.h"
+#include "pages/CCustomizedPLView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
@@ -21,9 +23,9 @@ struct Title {
     int textId;
 };
 constexpr Title kTitles[kPageKindCount] = {
-    {1013, kMsgRadioInformation},   {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
-    {1075, kMsgTreeButtons},        {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
-    {1058, kMsgTreeChannels},       {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
+    {1013, kMsgRadioInformation},  {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
+    {1075, kMsgTreeButtons},       {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
+    {1058, kMsgTreeChannels},      {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
     {1090, kMsgTreeCustomizedDPL},
 };
 
@@ -63,6 +65,10 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
         return std::make_unique<CSettingView>();
     case PageKind::AudioSettings:
         return std::make_unique<CAudioSettingView>();
+    case PageKind::CustomizedPL:
+        return std::make_unique<CCustomizedPLView>();
+    case PageKind::CustomizedDPL:
+        return std::make_unique<CCustomizedDPLView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:
