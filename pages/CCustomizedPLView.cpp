@@ -93,8 +93,8 @@ std::string CCustomizedPLView::FormatTone(std::int64_t tenths, const std::string
 
 std::int64_t CCustomizedPLView::ParseTone(const std::string& text, const std::string& separator)
 {
-    // Read as decimal digits rather than through a floating-point number, so that a typed
-    // "67.1" is 671 tenths and never 670.99... cut down to 670.
+    // Read as decimal digits: exact, and no locale setting of the process decides what
+    // separator a number parser takes.
     const std::string plain = WithPoint(text, separator);
     std::int64_t whole = 0;
     std::size_t at = 0;

@@ -1,6 +1,7 @@
 #include "pages/PageCatalog.h"
 
 #include "pages/CAudioSettingView.h"
+#include "pages/CButtonsView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
 #include "pages/CCustomizedDPLView.h"
@@ -65,6 +66,8 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
         return std::make_unique<CSettingView>();
     case PageKind::AudioSettings:
         return std::make_unique<CAudioSettingView>();
+    case PageKind::Buttons:
+        return std::make_unique<CButtonsView>();
     case PageKind::CustomizedPL:
         return std::make_unique<CCustomizedPLView>();
     case PageKind::CustomizedDPL:
