@@ -182,6 +182,24 @@ private slots:
         QCOMPARE(m_frame->ActiveChild()->CurrentPageKind(), 0);
     }
 
+    void resetAndAFactoryResetAnsweredNo()
+    {
+        QVERIFY(StartRadio(QStringLiteral("KUP50273")));
+        QVERIFY(WaitForCable());
+        testing::ScriptedAnswers answers;
+        QCOMPARE(RunCommand(kCmdReset), Outcome::Succeeded);
+        QVERIFY(answers.shown.empty());
+        // Factory Reset asks first; No starts nothing and leaves the commands as they were.
+        QVERIFY(WaitForCable());
+        answers.answers = {PromptAnswer::No};
+        m_frame->Trigger(kCmdFactoryReset);
+        QCOMPARE(answers.Ids(), std::vector<int>{kMsgFactoryResetQuestion});
+        QVERIFY(!m_frame->Orchestrator().IsTransferRunning());
+        m_frame->UpdateCommandUi();
+        QVERIFY(m_frame->Action(kCmdRead)->isEnabled());
+        QVERIFY(m_frame->Action(kCmdFactoryReset)->isEnabled());
+    }
+
     void cablePulledInTheMiddleOfAWrite()
     {
         // The cable goes after 900 answer bytes: within the frequency records.
