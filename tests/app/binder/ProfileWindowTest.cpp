@@ -252,6 +252,27 @@ private slots:
         }
     }
 
+    void ctrlAOnTheChannelsFolderAddsAChannelAndPutsTheCursorInItsName()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        tree->Tree().setFocus(Qt::TabFocusReason);
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelsFolder()));
+        QTRY_VERIFY(tree->Tree().hasFocus());
+        QTest::keyClick(&tree->Tree(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(tree->Model().Get(tree->Model().ChannelsFolder()).children.size(), std::size_t(9));
+        QCOMPARE(child->CurrentPageKind(), 6);
+        QCOMPARE(child->ChannelIndex(), 8);
+        // The focus request is delivered after the event: the name field, its text selected.
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt() : 0u, 1085u);
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(name);
+        QCOMPARE(name->selectedText(), name->text());
+        QVERIFY(!name->text().isEmpty());
+        QVERIFY(answers.shown.empty());
+    }
+
     void theKeyboardMovesBetweenTheTreeAndThePage()
     {
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
