@@ -206,6 +206,27 @@ private slots:
         QVERIFY(child->Document().IsModified());
     }
 
+    void aRenameTheScriptRefusesShowsItsMessageOnceAndKeepsTheName()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        QTreeWidgetItem* item = tree->Tree().ItemOf(tree->Model().ChannelItem(0));
+        tree->Tree().setFocus();
+        tree->Tree().setCurrentItem(item);
+        QTest::keyClick(&tree->Tree(), Qt::Key_F2);
+        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        editor->selectAll();
+        QTest::keyClicks(editor, "CHAN 2"); // another channel's name
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr || !tree->Tree().OpenEditor()->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(answers.Ids(), std::vector<int>{298});
+        QCOMPARE(item->text(0), QStringLiteral("CHAN 1"));
+        QVERIFY(!child->Document().IsModified());
+    }
+
     void aLabelBeingEditedIsCommittedWhenTheProfileIsSaved()
     {
         testing::ScriptedAnswers answers;
