@@ -188,6 +188,12 @@ private slots:
         QVERIFY(has(EventKind::Pressed, kButton));
         QVERIFY(has(EventKind::SelectionMade, kTable));
         QVERIFY(has(EventKind::DoubleClicked, kTable));
+        Widget<QComboBox>(kList)->showPopup();
+        Widget<QComboBox>(kList)->hidePopup();
+        seen.clear();
+        for (const FormEvent& e : m_events)
+            seen.emplace_back(e.kind, e.id);
+        QVERIFY(has(EventKind::ListOpened, kList));
         // Leaving the edit field named the control that took the focus.
         const auto left = std::find_if(m_events.rbegin(), m_events.rend(), [](const FormEvent& e) {
             return e.kind == EventKind::FocusLost && e.id == kEdit;

@@ -206,6 +206,27 @@ private slots:
         QVERIFY(child->Document().IsModified());
     }
 
+    void aRenameTheScriptRefusesShowsItsMessageOnceAndKeepsTheName()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        QTreeWidgetItem* item = tree->Tree().ItemOf(tree->Model().ChannelItem(0));
+        tree->Tree().setFocus();
+        tree->Tree().setCurrentItem(item);
+        QTest::keyClick(&tree->Tree(), Qt::Key_F2);
+        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        editor->selectAll();
+        QTest::keyClicks(editor, "CHAN 2"); // another channel's name
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr || !tree->Tree().OpenEditor()->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(answers.Ids(), std::vector<int>{298});
+        QCOMPARE(item->text(0), QStringLiteral("CHAN 1"));
+        QVERIFY(!child->Document().IsModified());
+    }
+
     void aLabelBeingEditedIsCommittedWhenTheProfileIsSaved()
     {
         testing::ScriptedAnswers answers;
@@ -250,6 +271,27 @@ private slots:
             QCOMPARE(actions[1]->isEnabled(), c.remove);
             QCOMPARE(actions[2]->isEnabled(), c.rename);
         }
+    }
+
+    void ctrlAOnTheChannelsFolderAddsAChannelAndPutsTheCursorInItsName()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        binder::TreeView* tree = TreeOf(child);
+        tree->Tree().setFocus(Qt::TabFocusReason);
+        tree->Tree().setCurrentItem(tree->Tree().ItemOf(tree->Model().ChannelsFolder()));
+        QTRY_VERIFY(tree->Tree().hasFocus());
+        QTest::keyClick(&tree->Tree(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(tree->Model().Get(tree->Model().ChannelsFolder()).children.size(), std::size_t(9));
+        QCOMPARE(child->CurrentPageKind(), 6);
+        QCOMPARE(child->ChannelIndex(), 8);
+        // The focus request is delivered after the event: the name field, its text selected.
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt() : 0u, 1085u);
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(name);
+        QCOMPARE(name->selectedText(), name->text());
+        QVERIFY(!name->text().isEmpty());
+        QVERIFY(answers.shown.empty());
     }
 
     void theKeyboardMovesBetweenTheTreeAndThePage()
