@@ -247,6 +247,7 @@ TEST_F(ChannelViewTest, NameIsTrimmedCheckedAndRestoredWhenRefused)
     EXPECT_EQ(Stored("name", 1), "GATE 12");
     EXPECT_EQ(Form().Text(C::kName), "GATE 12");
     EXPECT_EQ(Form().Text(C::kTitle), "GATE 12 (2)");
+    EXPECT_EQ(Tree().Get(Tree().ChannelItem(1)).text, "GATE 12") << "the tree shows the new name";
 
     struct Case {
         const char* typed;
