@@ -149,5 +149,6 @@ inline constexpr int kMsgOutputNotWritable = 851;
 inline constexpr int kMsgUnknownCableDriver = 852;
 inline constexpr int kMsgRadioWasReset = 853;
 inline constexpr int kMsgFactoryResetDone = 854;
+inline constexpr int kMsgProfileAndRadioModels = 855;
 
 } // namespace trelk
