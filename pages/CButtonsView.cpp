@@ -31,7 +31,7 @@ namespace at = format::attr;
 constexpr int kLabelX = 160;
 constexpr int kLabelWidth = 150;
 constexpr int kListX = 320;
-constexpr int kListWidth = 170;
+constexpr int kListWidth = 210;
 constexpr int kPairLabelWidth = 110;
 constexpr int kPairListWidth = 130;
 constexpr int RowTop(int row)
@@ -60,11 +60,15 @@ constexpr Rect PairList(int pair)
 }
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 600, 28}, kStyleNone, kMsgButtonsTitle},
+    {C::kTitle, ControlKind::HeadingBand, {15, 15, 780, 28}, kStyleNone, kMsgButtonsTitle},
     {C::kKeypadLockLabel, ControlKind::Label, {kLabelX, 60, kLabelWidth, 20}, kAlignRight, kMsgKeypadLock},
     {C::kKeypadLock, ControlKind::CheckBox, {kListX, 60, 20, 20}, kStyleNone, 0},
     {C::kPicture, ControlKind::Picture, {20, 60, 120, 225}, kStyleNone, 0},
-    {C::kFeatureHeading, ControlKind::HeadingBand, {kLabelX, 95, 450, 22}, kStyleNone, kMsgFeatureHeading},
+    {C::kFeatureHeading,
+     ControlKind::HeadingBand,
+     {kLabelX, 95, kListX + kListWidth + kPairLabelWidth + 10 + kPairListWidth - kLabelX, 22},
+     kStyleNone,
+     kMsgFeatureHeading},
     {C::kSide1Label, ControlKind::Label, RowLabel(0), kAlignRight, kMsgSideButton1},
     {C::kSide1, ControlKind::List, RowList(0), kStyleNone, 0},
     {C::kSide2Label, ControlKind::Label, RowLabel(1), kAlignRight, kMsgSideButton2},
@@ -76,13 +80,13 @@ constexpr ControlTemplate kControls[] = {
     {C::kButtonCLabel, ControlKind::Label, RowLabel(4), kAlignRight, kMsgButtonC},
     {C::kButtonC, ControlKind::List, RowList(4), kStyleNone, 0},
     {C::kReset, ControlKind::Button, {kListX, RowTop(5), kListWidth, 26}, kStyleNone, kMsgButtonReset},
-    {C::kScrambleLabel, ControlKind::Label, PairLabel(0), kStyleNone, kMsgScrambleButton},
+    {C::kScrambleLabel, ControlKind::Label, PairLabel(0), kAlignCentre, kMsgScrambleButton},
     {C::kScrambleMode, ControlKind::List, PairList(0), kStyleNone, 0},
-    {C::kPreset1Label, ControlKind::Label, PairLabel(1), kStyleNone, kMsgPreset1Channel},
+    {C::kPreset1Label, ControlKind::Label, PairLabel(1), kAlignCentre, kMsgPreset1Channel},
     {C::kPreset1, ControlKind::List, PairList(1), kStyleNone, 0},
-    {C::kPreset2Label, ControlKind::Label, PairLabel(2), kStyleNone, kMsgPreset2Channel},
+    {C::kPreset2Label, ControlKind::Label, PairLabel(2), kAlignCentre, kMsgPreset2Channel},
     {C::kPreset2, ControlKind::List, PairList(2), kStyleNone, 0},
-    {C::kCallToneLabel, ControlKind::Label, PairLabel(3), kStyleNone, kMsgCallToneLabel},
+    {C::kCallToneLabel, ControlKind::Label, PairLabel(3), kAlignCentre, kMsgCallToneLabel},
     {C::kCallTone, ControlKind::List, PairList(3), kStyleNone, 0},
 };
 
