@@ -31,12 +31,15 @@ using namespace trelk::app;
 namespace {
 
 struct Shot {
-    int kind;
+    pages::PageKind kind;
     const char* name;
 };
 constexpr Shot kShots[] = {
-    {1, "general-settings"}, {2, "audio-settings"}, {3, "buttons"},
-    {8, "customized-pl"},    {9, "customized-dpl"},
+    {pages::PageKind::GeneralSettings, "general-settings"},
+    {pages::PageKind::AudioSettings, "audio-settings"},
+    {pages::PageKind::Buttons, "buttons"},
+    {pages::PageKind::CustomizedPL, "customized-pl"},
+    {pages::PageKind::CustomizedDPL, "customized-dpl"},
 };
 
 } // namespace
@@ -103,11 +106,11 @@ private slots:
         for (int item : tree.ItemsInOrder())
             offered.insert(pages::ItemPageKind(tree.Get(item).data));
         for (const Shot& shot : kShots) {
-            if (offered.count(shot.kind) == 0)
+            if (offered.count(static_cast<int>(shot.kind)) == 0)
                 continue;
-            QVERIFY(child->SwitchPage(MakeItemData(shot.kind, 0)));
+            QVERIFY(child->SwitchPage(pages::MakeItemData(shot.kind)));
             QApplication::processEvents();
-            QCOMPARE(child->CurrentPageKind(), shot.kind);
+            QCOMPARE(child->CurrentPageKind(), static_cast<int>(shot.kind));
             const QString name = QStringLiteral("page-%1-%2").arg(QString::fromLatin1(shot.name), model);
             QVERIFY2(!testing::SaveScreenshot(m_frame.get(), name).isEmpty(), qPrintable(name));
         }
@@ -118,7 +121,7 @@ private slots:
     {
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
-        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
         QApplication::processEvents();
         auto* password = qobject_cast<QLineEdit*>(Widget(child, pages::CSettingView::kPassword));
         QVERIFY(password);
@@ -139,7 +142,7 @@ private slots:
     {
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
-        QVERIFY(child->SwitchPage(MakeItemData(3, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Buttons)));
         QApplication::processEvents();
         auto* picture = qobject_cast<QLabel*>(Widget(child, pages::CButtonsView::kPicture));
         QVERIFY(picture);
