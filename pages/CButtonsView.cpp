@@ -4,6 +4,7 @@
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
+#include "pages/ChannelRules.h"
 #include "pages/FormLayout.h"
 #include "pages/SettingValues.h"
 #include "platform/base/Prompt.h"
@@ -166,7 +167,7 @@ CButtonsView::CButtonsView()
     On(EventKind::Pressed, kReset, [this](const FormEvent&) { ResetPressed(); });
 }
 
-ControlId CButtonsView::AttachedList(int row) const
+ControlId CButtonsView::AttachedTo(int row) const
 {
     const int pair = m_rows.at(static_cast<std::size_t>(row)).attached;
     return pair < 0 ? 0 : m_pairs[static_cast<std::size_t>(pair)].list;
@@ -193,15 +194,11 @@ bool CButtonsView::SetDataValue(const char* attribute, std::int64_t value)
 
 CDataItem CButtonsView::PresetItem(int preset) const
 {
-    const CDataItem setting = Root().GetChildByName(el::kSetting);
-    int seen = 0;
-    for (int i = 0; i < setting.GetChildCount(); ++i) {
-        CDataItem child = setting.GetChildByIndex(i);
-        if (child.IsBound() && child.Element().BaseName() == el::kPreset && seen++ == preset)
-            return child;
-    }
-    throw CZantTrelkException(kMsgMissingChild, "CButtonsView::PresetItem", 1,
-                              "No preset " + std::to_string(preset + 1));
+    CDataItem item = channel_rules::PresetEntry(Root(), preset);
+    if (!item.IsBound())
+        throw CZantTrelkException(kMsgMissingChild, "CButtonsView::PresetItem", 1,
+                                  "No preset " + std::to_string(preset + 1));
+    return item;
 }
 
 bool CButtonsView::SetPreButtonValue(int preset, int channel)

@@ -57,8 +57,14 @@ public:
     const std::vector<buttons::FeatureEntry>& ModelKindFeatures() const noexcept { return m_modelKind; }
     const std::vector<buttons::FeatureEntry>& PresetFeatures() const noexcept { return m_presets; }
     const std::array<std::int32_t, kButtonCount>& ResetTable() const noexcept { return m_resetTable; }
+    static std::array<std::int32_t, kButtonCount> ResetTableFor(const std::string& model)
+    {
+        return buttons::ButtonDefaults(model);
+    }
+    // The radio picture shown (relative to the installation's lib directory), empty when none.
+    const std::string& PictureFile() const { return GetForm().Get(kPicture).picture; }
     // The list of the sub-setting standing beside button row (0-4) now; 0 when none does.
-    ControlId AttachedList(int row) const;
+    ControlId AttachedTo(int row) const;
 
 private:
     // A programmable button: its attribute of `setting`, its list and label, and the

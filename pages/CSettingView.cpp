@@ -264,12 +264,7 @@ ControlId CSettingView::FieldId(Field field) noexcept
 
 std::int64_t CSettingView::GetValue(const char* element, const char* attribute)
 {
-    try {
-        return setting_values::Read(Root(), element, attribute);
-    } catch (const CZantTrelkException& e) {
-        ShowError(e);
-        return 0;
-    }
+    return setting_values::ReadOrZero(Root(), element, attribute, Prompt());
 }
 
 bool CSettingView::SetIntValue(const char* element, const char* attribute, std::int64_t value)

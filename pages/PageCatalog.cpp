@@ -1,8 +1,11 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CAudioSettingView.h"
 #include "pages/CButtonsView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
+#include "pages/CCustomizedDPLView.h"
+#include "pages/CCustomizedPLView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
@@ -61,8 +64,14 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
         return std::make_unique<CRadioInfoView>();
     case PageKind::GeneralSettings:
         return std::make_unique<CSettingView>();
+    case PageKind::AudioSettings:
+        return std::make_unique<CAudioSettingView>();
     case PageKind::Buttons:
         return std::make_unique<CButtonsView>();
+    case PageKind::CustomizedPL:
+        return std::make_unique<CCustomizedPLView>();
+    case PageKind::CustomizedDPL:
+        return std::make_unique<CCustomizedDPLView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:

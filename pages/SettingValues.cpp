@@ -2,6 +2,8 @@
 
 #include "model/EditSession.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/base/Prompt.h"
+#include "platform/text/StringTable.h"
 
 namespace trelk::pages::setting_values {
 
@@ -23,6 +25,17 @@ bool Write(EditSession& session, const CDataItem& item, const std::string& attri
 std::int64_t Read(const CDataItem& root, const std::string& element, const std::string& attribute)
 {
     return root.GetChildByName(element).GetAttributeNumber(attribute);
+}
+
+std::int64_t ReadOrZero(const CDataItem& root, const std::string& element, const std::string& attribute,
+                        IPrompt& prompt)
+{
+    try {
+        return Read(root, element, attribute);
+    } catch (const CZantTrelkException& e) {
+        prompt.Show(text::Message(e.MessageId()), kPromptOk | kPromptError, e.MessageId());
+        return 0;
+    }
 }
 
 std::int16_t ReadLimit(const CDataItem& root, const std::string& attribute)

@@ -7,7 +7,8 @@
 
 namespace trelk {
 class EditSession;
-}
+class IPrompt;
+} // namespace trelk
 
 namespace trelk::pages::setting_values {
 
@@ -16,6 +17,9 @@ namespace trelk::pages::setting_values {
 
 // The attribute as a number; data-layer failures pass through.
 std::int64_t Read(const CDataItem& root, const std::string& element, const std::string& attribute);
+// The same, but a data-layer failure is shown through the prompt and reads as 0.
+std::int64_t ReadOrZero(const CDataItem& root, const std::string& element, const std::string& attribute,
+                        IPrompt& prompt);
 // A flag of the limit element as the radio keeps it: a 16-bit number.
 std::int16_t ReadLimit(const CDataItem& root, const std::string& attribute);
 

@@ -64,6 +64,8 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+    // The keyboard goes straight to the page's controls; the scroll area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("pageCanvas"));
     QPalette white = m_canvas->palette();
@@ -259,6 +261,7 @@ void FormView::Apply(ControlId id, unsigned changes)
             edit->setMaxLength(control.maxLength > 0 ? control.maxLength : 32767);
             edit->SetPasteAllowed(!control.HasStyle(pages::kNoPaste));
             edit->setAlignment(AlignmentOf(control));
+            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
         }
         widget->setContextMenuPolicy(control.HasStyle(pages::kNoContextMenu) ? Qt::NoContextMenu
                                                                              : Qt::DefaultContextMenu);

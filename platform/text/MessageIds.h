@@ -206,6 +206,7 @@ inline constexpr int kMsgOutputNotWritable = 851;
 inline constexpr int kMsgUnknownCableDriver = 852;
 inline constexpr int kMsgRadioWasReset = 853;
 inline constexpr int kMsgFactoryResetDone = 854;
+inline constexpr int kMsgProfileAndRadioModels = 855;
 
 // The radio setting pages: general settings, audio, buttons, customized PL and DPL.
 inline constexpr int kMsgButtonReset = 150;

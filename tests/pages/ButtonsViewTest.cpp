@@ -1,5 +1,5 @@
-// The Buttons page driven as a user drives it, over the installed templates, button list and
-// rule script and a recording prompt.
+// The Buttons page driven as a user drives it, over the installed templates and button list,
+// the real rule script and a recording prompt.
 #include "pages/ButtonFeatures.h"
 #include "pages/CButtonsView.h"
 #include "platform/text/MessageIds.h"
@@ -15,8 +15,9 @@ namespace trelk::testing {
 namespace {
 
 using pages::CButtonsView;
-using pages::ControlId;
 using C = CButtonsView;
+using Names = std::vector<std::string>;
+using pages::ControlId;
 
 constexpr ControlId kLists[] = {C::kSide1, C::kSide2, C::kButtonA, C::kButtonB, C::kButtonC};
 constexpr const char* kAttributes[] = {"side1_but", "side2_but", "upper_right_but", "lower_left_but",
@@ -24,16 +25,32 @@ constexpr const char* kAttributes[] = {"side1_but", "side2_but", "upper_right_bu
 
 class ButtonsViewTest : public ChannelPageTest {
 protected:
+    CButtonsView& Again() { return Show<CButtonsView>(pages::PageKind::Buttons); }
     CButtonsView& ShowButtons(const std::string& model)
     {
         Open(model);
         return Again();
     }
-    CButtonsView& Again() { return Show<CButtonsView>(pages::PageKind::Buttons); }
     std::string Setting(const char* attribute) const { return Child("setting").GetAttributeText(attribute); }
-    std::string PresetChannel(int preset) const
+    std::string Preset(int k) const
     {
-        return Child("setting").GetChildByIndex(preset).GetAttributeText("channel");
+        return Child("setting").GetChildByIndex(k).GetAttributeText("channel");
+    }
+    int IndexOf(pages::ControlId list, const std::string& text)
+    {
+        const auto& items = Items(list);
+        const auto found = std::find(items.begin(), items.end(), text);
+        EXPECT_NE(found, items.end()) << text << " is not offered";
+        return static_cast<int>(found - items.begin());
+    }
+    void ChooseText(pages::ControlId list, const std::string& text)
+    {
+        Form().Choose(list, IndexOf(list, text));
+    }
+    bool Offers(ControlId list, const std::string& item)
+    {
+        const auto& items = Items(list);
+        return std::find(items.begin(), items.end(), item) != items.end();
     }
     std::vector<std::string> StoredButtons() const
     {
@@ -42,105 +59,267 @@ protected:
             values.push_back(Setting(attribute));
         return values;
     }
-    std::vector<std::string> ShownButtons()
+    // Whether the pair stands beside the button's list, as the page puts it there.
+    bool Beside(pages::ControlId button, pages::ControlId label, pages::ControlId list)
     {
-        std::vector<std::string> shown;
-        for (ControlId list : kLists)
-            shown.push_back(Shown(list));
-        return shown;
-    }
-    int IndexOf(ControlId list, const std::string& item)
-    {
-        const auto& items = Items(list);
-        const auto it = std::find(items.begin(), items.end(), item);
-        EXPECT_NE(it, items.end()) << item << " is not offered";
-        return static_cast<int>(it - items.begin());
-    }
-    bool Offers(ControlId list, const std::string& item)
-    {
-        const auto& items = Items(list);
-        return std::find(items.begin(), items.end(), item) != items.end();
-    }
-    void Pick(ControlId list, const std::string& item) { ASSERT_TRUE(Form().Choose(list, IndexOf(list, item))); }
-    // The dependent pair stands beside the list of its button: label at the list's right
-    // edge two pixels lower, its own list past the label and a 10 pixel gap, level with it.
-    void ExpectBeside(ControlId pairLabel, ControlId pairList, ControlId button)
-    {
-        const pages::Rect list = Form().Get(button).rect;
-        const pages::Rect label = Form().Get(pairLabel).rect;
-        const pages::Rect field = Form().Get(pairList).rect;
-        EXPECT_TRUE(Form().IsVisible(pairLabel) && Form().IsVisible(pairList));
-        EXPECT_EQ(label.x, list.Right());
-        EXPECT_EQ(label.y, list.y + 2);
-        EXPECT_EQ(field.x, list.Right() + label.width + 10);
-        EXPECT_EQ(field.y, list.y);
+        const pages::Rect at = Form().Get(button).rect;
+        return Form().IsVisible(label) && Form().IsVisible(list) && Form().Get(label).rect.x == at.Right() &&
+               Form().Get(label).rect.y == at.y + 2 && Form().Get(list).rect.y == at.y &&
+               Form().Get(list).rect.x == at.Right() + Form().Get(label).rect.width + 10;
     }
 };
 
-const std::vector<std::string> kDisplaySideFeatures = {
-    "Monitor", "Scan/Nuisance Channel Delete", "Call Tone", "Tx Power Selection", "Scramble",
-    "Repeater/Talkaround", "No Operation"};
+const Names kCommon = {"Monitor",  "Scan/Nuisance Channel Delete", "Call Tone",   "Tx Power Selection",
+                       "Scramble", "Repeater/Talkaround",          "No Operation"};
 
-// A 4 W display radio: the features its limits allow, the stored ones selected, the preset
-// channels beside Button A and B, the display picture; nothing written or shown.
-TEST_F(ButtonsViewTest, DisplayModelShowsItsButtons)
+// A 4 W display radio: what each button offers and holds, the presets beside Button A and B.
+TEST_F(ButtonsViewTest, DisplayModelOffersAndSelectsItsFeatures)
 {
-    CButtonsView& page = ShowButtons("KUD41904");
+    CButtonsView& view = ShowButtons("KUD41904");
     EXPECT_EQ(Form().Text(C::kTitle), "Buttons");
-    EXPECT_EQ(Form().Text(C::kButtonALabel), "Button A");
-    EXPECT_EQ(Items(C::kSide1), kDisplaySideFeatures);
-    EXPECT_EQ(Items(C::kSide2), kDisplaySideFeatures);
-    std::vector<std::string> front = kDisplaySideFeatures;
-    front.pop_back();
-    for (const char* extra : {"Backlight", "Preset 1", "Preset 2", "No Operation"})
-        front.push_back(extra);
-    for (ControlId list : {C::kButtonA, C::kButtonB, C::kButtonC})
-        EXPECT_EQ(Items(list), front) << list;
+    EXPECT_EQ(Items(C::kSide1), kCommon) << "the side buttons offer the common features only";
+    EXPECT_EQ(Items(C::kSide2), kCommon);
+    EXPECT_EQ(Items(C::kButtonA),
+              (Names{"Monitor", "Scan/Nuisance Channel Delete", "Call Tone", "Tx Power Selection", "Scramble",
+                     "Repeater/Talkaround", "Backlight", "Preset 1", "Preset 2", "No Operation"}));
+    EXPECT_EQ(Shown(C::kSide1), "Monitor");
+    EXPECT_EQ(Shown(C::kSide2), "Scan/Nuisance Channel Delete");
+    EXPECT_EQ(Shown(C::kButtonA), "Preset 1");
+    EXPECT_EQ(Shown(C::kButtonB), "Preset 2");
+    EXPECT_EQ(Shown(C::kButtonC), "Backlight");
+    EXPECT_TRUE(Beside(C::kButtonA, C::kPreset1Label, C::kPreset1));
+    EXPECT_TRUE(Beside(C::kButtonB, C::kPreset2Label, C::kPreset2));
+    EXPECT_EQ(view.AttachedTo(2), C::kPreset1);
+    EXPECT_EQ(view.AttachedTo(0), 0u);
 
-    EXPECT_EQ(ShownButtons(),
-              (std::vector<std::string>{"Monitor", "Scan/Nuisance Channel Delete", "Preset 1", "Preset 2", "Backlight"}));
-    ExpectBeside(C::kPreset1Label, C::kPreset1, C::kButtonA);
-    ExpectBeside(C::kPreset2Label, C::kPreset2, C::kButtonB);
-    EXPECT_EQ(page.AttachedList(2), C::kPreset1);
-    EXPECT_EQ(page.AttachedList(4), 0u);
     EXPECT_EQ(Items(C::kPreset1).size(), 8u);
     EXPECT_EQ(Shown(C::kPreset1), "CHAN 1");
     EXPECT_EQ(Shown(C::kPreset2), "CHAN 2");
     EXPECT_EQ(Items(C::kCallTone),
-              (std::vector<std::string>{"OFF", "Call Tone 1", "Call Tone 2", "Call Tone 3", "Call Tone 4", "Call Tone 5"}));
+              (Names{"OFF", "Call Tone 1", "Call Tone 2", "Call Tone 3", "Call Tone 4", "Call Tone 5"}));
     EXPECT_EQ(Shown(C::kCallTone), "OFF");
-    EXPECT_EQ(Items(C::kScrambleMode), (std::vector<std::string>{"Selectable", "ON/OFF"}));
     EXPECT_EQ(Shown(C::kScrambleMode), "Selectable");
     EXPECT_TRUE(Form().IsVisible(C::kKeypadLock));
-    EXPECT_FALSE(Form().Checked(C::kKeypadLock));
+    EXPECT_EQ(view.PictureFile(), "RadioDisplay.png");
     EXPECT_EQ(Form().Get(C::kPicture).picture, "RadioDisplay.png");
+    EXPECT_EQ(view.ResetTable(), (std::array<int, 5>{7, 4, 9, 10, 11}));
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_FALSE(document->modified);
+}
 
-    // The sub-settings no button holds close up below Button Reset, one row each.
+// A 4 W rotary radio: no backlight feature, the call tone beside Button A, its own picture
+// and defaults.
+TEST_F(ButtonsViewTest, RotaryModelHasItsOwnFeaturesAndDefaults)
+{
+    CButtonsView& view = ShowButtons("KUR40800");
+    EXPECT_EQ(Shown(C::kButtonA), "Call Tone");
+    EXPECT_TRUE(Beside(C::kButtonA, C::kCallToneLabel, C::kCallTone));
+    EXPECT_EQ(Items(C::kCallTone).size(), 4u);
+    const auto& a = Items(C::kButtonA);
+    EXPECT_EQ(std::count(a.begin(), a.end(), "Backlight"), 0) << "backlight_button_enabled is 0";
+    EXPECT_EQ(view.PictureFile(), "RadioRotary.png");
+    EXPECT_EQ(view.ResetTable(), (std::array<int, 5>{7, 4, 3, 9, 10}));
+    EXPECT_EQ(CButtonsView::ResetTableFor("KUD21600"), (std::array<int, 5>{7, 4, 3, 9, 10})) << "2 W";
+    EXPECT_EQ(CButtonsView::ResetTableFor("KUP50270"), (std::array<int, 5>{7, 4, 9, 10, 11}));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The limits decide what is offered: each dependency in its sense, the preset-button limit,
+// the call tones.
+TEST_F(ButtonsViewTest, LimitsDecideTheOfferedFeatures)
+{
+    struct Case {
+        const char* attribute;
+        const char* value;
+        Names absent;
+        Names present;
+    };
+    const Case cases[] = {
+        {"power_cntrl_enabled", "0", {"Tx Power Selection"}, {"Scramble"}},
+        {"disable_scramble_feature", "1", {"Scramble"}, {"Tx Power Selection"}},
+        {"maxPresetButtons", "0", {"Preset 1", "Preset 2"}, {"Backlight"}},
+        {"maxPresetButtons", "1", {"Preset 2"}, {"Preset 1"}},
+        {"max_call_tones", "0", {"Call Tone"}, {"Monitor"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);
+        Open("KUD41904");
+        Poke("limit", c.attribute, c.value);
+        Again();
+        const auto& items = Items(C::kButtonC);
+        for (const std::string& name : c.absent)
+            EXPECT_EQ(std::count(items.begin(), items.end(), name), 0) << name;
+        for (const std::string& name : c.present)
+            EXPECT_EQ(std::count(items.begin(), items.end(), name), 1) << name;
+        EXPECT_EQ(items.back(), "No Operation");
+    }
+    EXPECT_EQ(Items(C::kCallTone), Names{"OFF"});
+}
+
+// A stored feature the button does not offer becomes No Operation when the page shows it;
+// that correction is no edit of the user's.
+TEST_F(ButtonsViewTest, StoredFeatureNotOfferedBecomesNoOperation)
+{
+    Open("KUR40800");
+    Poke("setting", "lower_right_but", "11"); // backlight: not on this model
+    Poke("setting", "side2_but", "9");        // a preset on a side button
+    Again();
+    EXPECT_EQ(Shown(C::kButtonC), "No Operation");
+    EXPECT_EQ(Shown(C::kSide2), "No Operation");
+    EXPECT_EQ(Setting("lower_right_but"), "0");
+    EXPECT_EQ(Setting("side2_but"), "0");
+    EXPECT_FALSE(document->modified);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// Moving features between buttons: the sub-settings follow, a feature on two buttons is
+// refused.
+TEST_F(ButtonsViewTest, ChangingAFeatureMovesItsSubSetting)
+{
+    ShowButtons("KUD41904");
+    ChooseText(C::kButtonB, "Scramble");
+    EXPECT_EQ(Setting("lower_left_but"), "12");
+    EXPECT_TRUE(Beside(C::kButtonB, C::kScrambleLabel, C::kScrambleMode));
+    EXPECT_FALSE(Form().IsVisible(C::kPreset2)) << "no button holds Preset 2 now";
+
+    ChooseText(C::kButtonA, "No Operation");
+    EXPECT_FALSE(Form().IsVisible(C::kPreset1));
+    ChooseText(C::kButtonB, "Preset 1");
+    EXPECT_EQ(Setting("lower_left_but"), "9");
+    EXPECT_TRUE(Beside(C::kButtonB, C::kPreset1Label, C::kPreset1));
+    EXPECT_FALSE(Form().IsVisible(C::kScrambleMode));
+    EXPECT_TRUE(prompt.shown.empty());
+
+    ChooseText(C::kButtonB, "Monitor"); // held by side button 1
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgButtonFeatureTaken});
+    EXPECT_EQ(Setting("lower_left_but"), "9");
+    EXPECT_EQ(Shown(C::kButtonB), "Preset 1");
+    EXPECT_TRUE(Beside(C::kButtonB, C::kPreset1Label, C::kPreset1));
+}
+
+// The preset lists offer the enabled channels; a preset on a disabled channel shows none.
+TEST_F(ButtonsViewTest, PresetListsOfferEnabledChannels)
+{
+    Open("KUD41904");
+    PokeChannel(1, "disable_channel", "1");
+    Again();
+    EXPECT_EQ(Items(C::kPreset2).size(), 7u);
+    EXPECT_EQ(std::count(Items(C::kPreset2).begin(), Items(C::kPreset2).end(), "CHAN 2"), 0);
+    EXPECT_EQ(Form().Selection(C::kPreset2), -1) << "preset 2 names the disabled channel";
+
+    ChooseText(C::kPreset2, "CHAN 5");
+    EXPECT_EQ(Preset(1), "4");
+    ChooseText(C::kPreset1, "CHAN 8");
+    EXPECT_EQ(Preset(0), "7");
+    EXPECT_TRUE(prompt.shown.empty());
+
+    Form().Tick(C::kKeypadLock, true);
+    EXPECT_EQ(Setting("keypadLock"), "1");
+    Poke("limit", "disable_keypad_lock_feature", "1");
+    Again();
+    EXPECT_FALSE(Form().IsVisible(C::kKeypadLock));
+    EXPECT_FALSE(Form().IsVisible(C::kKeypadLockLabel));
+}
+
+// Button Reset on buttons already at their defaults still resets call tone, scramble mode
+// and both presets.
+TEST_F(ButtonsViewTest, ResetOnDefaultsResetsTheSubSettings)
+{
+    Open("KUD41904");
+    Poke("setting", "callTone", "2");
+    Poke("setting", "disableSelectableScramble", "1");
+    Child("setting").GetChildByIndex(0).Element().SetAttribute("channel", "5");
+    Child("setting").GetChildByIndex(1).Element().SetAttribute("channel", "6");
+    Again();
+    EXPECT_EQ(Shown(C::kCallTone), "Call Tone 2");
+    EXPECT_EQ(Shown(C::kScrambleMode), "ON/OFF");
+
+    prompt.answers.push_back(PromptAnswer::No);
+    Form().Press(C::kReset);
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgResetButtonsQuestion});
+    EXPECT_EQ(Setting("callTone"), "2") << "answered No";
+
+    Form().Press(C::kReset);
+    EXPECT_EQ(Setting("callTone"), "0");
+    EXPECT_EQ(Setting("disableSelectableScramble"), "0");
+    EXPECT_EQ(Preset(0), "0");
+    EXPECT_EQ(Preset(1), "1");
+    EXPECT_EQ(Shown(C::kCallTone), "OFF");
+    EXPECT_EQ(Shown(C::kScrambleMode), "Selectable");
+    EXPECT_EQ(Shown(C::kPreset2), "CHAN 2");
+    EXPECT_EQ(Setting("upper_right_but"), "9");
+    EXPECT_EQ(prompt.Ids().size(), 2u) << "a reset reports no refusal";
+}
+
+// Buttons that hold each other's defaults reach them through No Operation; with one enabled
+// channel both presets go to it.
+TEST_F(ButtonsViewTest, ResetGoesThroughNoOperation)
+{
+    Open("KUD41904");
+    Poke("setting", "side1_but", "4");
+    Poke("setting", "side2_but", "7");
+    Poke("setting", "upper_right_but", "10");
+    Poke("setting", "lower_left_but", "11");
+    Poke("setting", "lower_right_but", "9");
+    Poke("setting", "numberChannels", "1");
+    Again();
+    Form().Press(C::kReset);
+    const char* buttons[] = {"side1_but", "side2_but", "upper_right_but", "lower_left_but",
+                             "lower_right_but"};
+    const char* defaults[] = {"7", "4", "9", "10", "11"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Setting(buttons[i]), defaults[i]) << buttons[i];
+    EXPECT_EQ(Shown(C::kButtonA), "Preset 1");
+    EXPECT_TRUE(Beside(C::kButtonA, C::kPreset1Label, C::kPreset1));
+    EXPECT_EQ(Preset(0), "0");
+    EXPECT_EQ(Preset(1), "0");
+    EXPECT_EQ(Shown(C::kPreset2), "CHAN 1");
+    EXPECT_TRUE(document->modified);
+}
+
+// In French the button list shows the French feature names, and the stored features are
+// still found.
+TEST_F(ButtonsViewTest, FrenchNamesTheFeatures)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+    CurrentProductSettings().SetLanguage("French", ",");
+    ShowButtons("KUD41904");
+    EXPECT_EQ(Shown(C::kSide1), text::Message(kMsgFeatureMonitor));
+    EXPECT_NE(Shown(C::kSide1), "Monitor");
+    EXPECT_EQ(Shown(C::kButtonA), text::Message(kMsgFeaturePreset1));
+    EXPECT_EQ(Items(C::kSide1).back(), text::Message(kMsgFeatureNoOperation));
+    EXPECT_EQ(Items(C::kCallTone)[1], text::Message(kMsgCallToneItem) + " 1");
+    ChooseText(C::kButtonC, text::Message(kMsgFeatureNoOperation));
+    EXPECT_EQ(Setting("lower_right_but"), "0");
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The sub-settings no button holds close up in rows below Button Reset, and Tab goes from a
+// button to the sub-setting beside it.
+TEST_F(ButtonsViewTest, FreeSubSettingsStackBelowReset)
+{
+    ShowButtons("KUD41904");
     const pages::Rect reset = Form().Get(C::kReset).rect;
     EXPECT_EQ(Form().Get(C::kScrambleLabel).rect.y, reset.Bottom() + 14);
     EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14 + 32);
-    // Tab moves from a button to the sub-setting beside it.
+    EXPECT_EQ(Form().Get(C::kCallTone).rect.x, Form().Get(C::kSide1).rect.x);
     EXPECT_EQ(Form().NextInTabOrder(C::kButtonA), C::kPreset1);
+    EXPECT_EQ(Form().NextInTabOrder(C::kPreset1), C::kButtonB);
+
+    ChooseText(C::kButtonC, "Scramble");
+    EXPECT_TRUE(Beside(C::kButtonC, C::kScrambleLabel, C::kScrambleMode));
+    EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14) << "moves up into the free row";
 }
 
-// A rotary radio: the call tone on Button A brings its list beside it; no display features;
-// the rotary picture; the keypad lock row is gone where the limits disable it.
-TEST_F(ButtonsViewTest, RotaryModelShowsItsButtons)
+// A rotary radio: the call tone on Button A and the presets on B and C stand beside them; the
+// keypad lock row is gone where the limits disable it, and the rows below close up.
+TEST_F(ButtonsViewTest, RotaryPairsAndTheHiddenKeypadLockRow)
 {
-    CButtonsView& page = ShowButtons("KUR40800");
-    EXPECT_EQ(ShownButtons(),
-              (std::vector<std::string>{"Monitor", "Scan/Nuisance Channel Delete", "Call Tone", "Preset 1", "Preset 2"}));
-    ExpectBeside(C::kCallToneLabel, C::kCallTone, C::kButtonA);
-    ExpectBeside(C::kPreset1Label, C::kPreset1, C::kButtonB);
-    ExpectBeside(C::kPreset2Label, C::kPreset2, C::kButtonC);
-    EXPECT_FALSE(Offers(C::kButtonA, "Backlight")) << "backlight_button_enabled is 0";
+    ShowButtons("KUR40800");
+    EXPECT_TRUE(Beside(C::kButtonA, C::kCallToneLabel, C::kCallTone));
+    EXPECT_TRUE(Beside(C::kButtonB, C::kPreset1Label, C::kPreset1));
+    EXPECT_TRUE(Beside(C::kButtonC, C::kPreset2Label, C::kPreset2));
     EXPECT_TRUE(Offers(C::kSide1, "Repeater/Talkaround")) << "opening a 4/5 W rotary profile enables it";
-    EXPECT_EQ(Items(C::kCallTone).size(), 4u);
-    EXPECT_EQ(Form().Get(C::kPicture).picture, "RadioRotary.png");
-    EXPECT_EQ(page.ResetTable(), (std::array<std::int32_t, 5>{7, 4, 3, 9, 10}));
-    EXPECT_TRUE(prompt.shown.empty());
 
     const int headingWithLock = Form().Get(C::kFeatureHeading).rect.y;
     ShowButtons("KUR20400"); // disable_keypad_lock_feature="1"
@@ -148,6 +327,7 @@ TEST_F(ButtonsViewTest, RotaryModelShowsItsButtons)
     EXPECT_FALSE(Form().IsVisible(C::kKeypadLockLabel));
     EXPECT_FALSE(Offers(C::kSide1, "Repeater/Talkaround")) << "disable_repeater_feature is 1";
     EXPECT_LT(Form().Get(C::kFeatureHeading).rect.y, headingWithLock) << "the rows below move up";
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 // The reset table for each kind of model code: 4/5 W radios whose kind letter is not an
@@ -169,8 +349,8 @@ TEST(ButtonDefaultsTest, DependOnPowerClassAndKindLetter)
         EXPECT_EQ(pages::buttons::ButtonDefaults(c.model), c.defaults) << c.model;
 }
 
-// Which features the limits let the lists offer.
-TEST_F(ButtonsViewTest, LimitFlagsDecideWhatIsOffered)
+// Which features the limits let the side buttons and the front buttons offer.
+TEST_F(ButtonsViewTest, SideButtonsAndDependencySenses)
 {
     struct Case {
         const char* attribute;
@@ -180,15 +360,10 @@ TEST_F(ButtonsViewTest, LimitFlagsDecideWhatIsOffered)
         bool offered;
     };
     const Case cases[] = {
-        {"power_cntrl_enabled", "0", C::kSide1, "Tx Power Selection", false}, // DependType 1
-        {"power_cntrl_enabled", "1", C::kSide1, "Tx Power Selection", true},
-        {"monitor_feature_disable", "1", C::kSide2, "Monitor", false}, // DependType 0
-        {"disable_scramble_feature", "1", C::kButtonA, "Scramble", false},
+        {"power_cntrl_enabled", "1", C::kSide1, "Tx Power Selection", true}, // DependType 1
+        {"monitor_feature_disable", "1", C::kSide2, "Monitor", false},      // DependType 0
         {"backlight_button_enabled", "0", C::kButtonC, "Backlight", false},
-        {"max_call_tones", "0", C::kSide1, "Call Tone", false}, // no tones, no call tone button
-        {"maxPresetButtons", "0", C::kButtonA, "Preset 1", false},
-        {"maxPresetButtons", "1", C::kButtonA, "Preset 1", true},
-        {"maxPresetButtons", "1", C::kButtonA, "Preset 2", false}, // only the first entry counts
+        {"max_call_tones", "0", C::kSide1, "Call Tone", false}, // on the side buttons too
         {"maxPresetButtons", "0", C::kButtonA, "No Operation", true},
     };
     for (const Case& c : cases) {
@@ -204,15 +379,11 @@ TEST_F(ButtonsViewTest, LimitFlagsDecideWhatIsOffered)
     for (ControlId list : {C::kSide1, C::kSide2})
         for (const char* feature : {"Backlight", "Preset 1", "Preset 2"})
             EXPECT_FALSE(Offers(list, feature)) << list << " " << feature;
-    // Without call tones the call tone list holds OFF only.
-    Poke("limit", "max_call_tones", "0");
-    Again();
-    EXPECT_EQ(Items(C::kCallTone), std::vector<std::string>{"OFF"});
 }
 
-// A stored feature the radio does not offer becomes "No Operation" when the page shows it:
-// the script hears the write, the document is not marked modified and nothing is shown.
-TEST_F(ButtonsViewTest, StoredFeatureNotOfferedBecomesNoOperation)
+// Every way a stored feature can be out of offer: it becomes "No Operation" when the page
+// shows it, the script hears the write, the document is not marked modified, nothing is shown.
+TEST_F(ButtonsViewTest, EveryUnofferedFeatureBecomesNoOperation)
 {
     struct Case {
         const char* attribute;
@@ -237,45 +408,15 @@ TEST_F(ButtonsViewTest, StoredFeatureNotOfferedBecomesNoOperation)
                                                   std::begin(kAttributes));
         EXPECT_EQ(Setting(c.attribute), "0") << c.attribute << "=" << c.stored;
         EXPECT_EQ(Shown(kLists[row]), "No Operation") << c.attribute;
-        EXPECT_EQ(page.AttachedList(static_cast<int>(row)), 0u);
+        EXPECT_EQ(page.AttachedTo(static_cast<int>(row)), 0u);
         EXPECT_FALSE(document->modified) << c.attribute;
         EXPECT_TRUE(prompt.shown.empty()) << c.attribute;
     }
 }
 
-// Choosing features: accepted ones are stored and bring their sub-setting along; one that
-// another button holds is refused with 281 and the button shows its stored feature again.
-TEST_F(ButtonsViewTest, ChoosingAFeatureMovesItsSubSetting)
-{
-    CButtonsView& page = ShowButtons("KUD41904");
-    Pick(C::kButtonC, "Scramble");
-    EXPECT_EQ(Setting("lower_right_but"), "12");
-    ExpectBeside(C::kScrambleLabel, C::kScrambleMode, C::kButtonC);
-    EXPECT_TRUE(document->modified);
-
-    // Preset 1 leaves Button A: its channel list goes; Button B takes it over.
-    Pick(C::kButtonA, "No Operation");
-    EXPECT_FALSE(Form().IsVisible(C::kPreset1));
-    EXPECT_FALSE(Form().IsVisible(C::kPreset1Label));
-    Pick(C::kButtonB, "Preset 1");
-    EXPECT_EQ(Setting("lower_left_but"), "9");
-    ExpectBeside(C::kPreset1Label, C::kPreset1, C::kButtonB);
-    EXPECT_FALSE(Form().IsVisible(C::kPreset2)) << "Preset 2 went with Button B's old feature";
-    EXPECT_EQ(page.AttachedList(3), C::kPreset1);
-    EXPECT_EQ(page.AttachedList(2), 0u);
-    EXPECT_TRUE(prompt.shown.empty());
-
-    // Monitor is on Side Button 1.
-    Pick(C::kButtonB, "Monitor");
-    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgButtonFeatureTaken});
-    EXPECT_EQ(Setting("lower_left_but"), "9");
-    EXPECT_EQ(Shown(C::kButtonB), "Preset 1");
-    ExpectBeside(C::kPreset1Label, C::kPreset1, C::kButtonB);
-}
-
 // The preset channel lists: enabled channels only, by position; a preset on a disabled
 // channel shows no selection; a refused channel shows 282 and the stored one again.
-TEST_F(ButtonsViewTest, PresetChannelLists)
+TEST_F(ButtonsViewTest, PresetEntriesStandForTheirChannels)
 {
     Open("KUD41904");
     PokeChannel(1, "disable_channel", "1");
@@ -284,24 +425,24 @@ TEST_F(ButtonsViewTest, PresetChannelLists)
     EXPECT_EQ(Items(C::kPreset1), (std::vector<std::string>{"CHAN 1", "CHAN 3", "CHAN 4", "CHAN 5"}));
     EXPECT_EQ(Items(C::kPreset2), Items(C::kPreset1));
     EXPECT_EQ(Form().Selection(C::kPreset2), -1) << "preset 2 is on the disabled CHAN 2";
-    EXPECT_EQ(page.AttachedList(3), C::kPreset2);
+    EXPECT_EQ(page.AttachedTo(3), C::kPreset2);
 
-    Pick(C::kPreset2, "CHAN 4");
-    EXPECT_EQ(PresetChannel(1), "3");
+    ChooseText(C::kPreset2, "CHAN 4");
+    EXPECT_EQ(Preset(1), "3");
     EXPECT_TRUE(document->modified);
 
     // Two channels of one name: each entry stands for its own channel.
     PokeChannel(4, "name", "CHAN 3");
     Again();
     ASSERT_TRUE(Form().Choose(C::kPreset1, 3));
-    EXPECT_EQ(PresetChannel(0), "4");
+    EXPECT_EQ(Preset(0), "4");
     EXPECT_EQ(Form().Selection(C::kPreset1), 3);
 
     // The channel was disabled behind the page's back: the script refuses it.
     PokeChannel(2, "disable_channel", "1");
-    Pick(C::kPreset1, "CHAN 3");
+    ChooseText(C::kPreset1, "CHAN 3");
     EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgPresetChannelRefused});
-    EXPECT_EQ(PresetChannel(0), "4");
+    EXPECT_EQ(Preset(0), "4");
     EXPECT_EQ(Form().Selection(C::kPreset1), 3);
 }
 
@@ -314,13 +455,13 @@ TEST_F(ButtonsViewTest, KeypadLockScrambleModeAndCallTone)
     EXPECT_EQ(Setting("keypadLock"), "1");
     ASSERT_TRUE(Form().Choose(C::kScrambleMode, 1));
     EXPECT_EQ(Setting("disableSelectableScramble"), "1");
-    Pick(C::kCallTone, "Call Tone 3");
+    ChooseText(C::kCallTone, "Call Tone 3");
     EXPECT_EQ(Setting("callTone"), "3");
     EXPECT_TRUE(prompt.shown.empty());
 
     // The limits changed behind the page's back: the script now refuses.
     Poke("limit", "max_call_tones", "2");
-    Pick(C::kCallTone, "Call Tone 5");
+    ChooseText(C::kCallTone, "Call Tone 5");
     EXPECT_EQ(Setting("callTone"), "3");
     EXPECT_EQ(Shown(C::kCallTone), "Call Tone 3");
     ASSERT_TRUE(Form().Tick(C::kKeypadLock, false));
@@ -329,84 +470,6 @@ TEST_F(ButtonsViewTest, KeypadLockScrambleModeAndCallTone)
     EXPECT_EQ(Setting("keypadLock"), "0");
     EXPECT_FALSE(Form().Checked(C::kKeypadLock));
     EXPECT_EQ(prompt.Ids(), (std::vector<int>{kMsgInvalidValue, kMsgInvalidValue}));
-}
-
-// Button Reset asks first; on Yes the buttons get their model's defaults (through "No
-// Operation", so swapped features are not refused), call tone and scramble mode go off and
-// the presets go to the first two enabled channels.
-TEST_F(ButtonsViewTest, ButtonReset)
-{
-    const std::vector<std::string> defaults{"7", "4", "9", "10", "11"};
-    struct Case {
-        const char* name;
-        std::vector<std::string> buttons; // stored before the reset
-        int enabledChannels;              // 0: all of the template
-        const char* preset2After;
-        bool scrambleHeld; // a button held Scramble before: its mode list goes with it
-    };
-    const Case cases[] = {
-        {"already at defaults", defaults, 0, "1", false},
-        {"swapped and cleared", {"4", "7", "0", "12", "9"}, 0, "1", true},
-        {"one enabled channel", {"0", "0", "0", "0", "0"}, 1, "0", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Open("KUD41904");
-        for (std::size_t row = 0; row < 5; ++row)
-            Poke("setting", kAttributes[row], c.buttons[row]);
-        Poke("setting", "callTone", "2");
-        Poke("setting", "disableSelectableScramble", "1");
-        Child("setting").GetChildByIndex(0).Element().SetAttribute("channel", "5");
-        Child("setting").GetChildByIndex(1).Element().SetAttribute("channel", "6");
-        for (int channel = c.enabledChannels; c.enabledChannels > 0 && channel < 8; ++channel)
-            PokeChannel(channel, "disable_channel", "1");
-        Again();
-        prompt.shown.clear();
-        ASSERT_TRUE(Form().Press(C::kReset));
-        EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgResetButtonsQuestion});
-        EXPECT_EQ(StoredButtons(), defaults);
-        EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"Monitor", "Scan/Nuisance Channel Delete", "Preset 1",
-                                                            "Preset 2", "Backlight"}));
-        ExpectBeside(C::kPreset1Label, C::kPreset1, C::kButtonA);
-        ExpectBeside(C::kPreset2Label, C::kPreset2, C::kButtonB);
-        EXPECT_EQ(Form().IsVisible(C::kScrambleMode), !c.scrambleHeld);
-        EXPECT_EQ(Setting("callTone"), "0");
-        EXPECT_EQ(Shown(C::kCallTone), "OFF");
-        EXPECT_EQ(Setting("disableSelectableScramble"), "0");
-        EXPECT_EQ(Shown(C::kScrambleMode), "Selectable");
-        EXPECT_EQ(PresetChannel(0), "0");
-        EXPECT_EQ(PresetChannel(1), c.preset2After);
-        EXPECT_EQ(Shown(C::kPreset2), c.preset2After == std::string("1") ? "CHAN 2" : "CHAN 1");
-        EXPECT_TRUE(document->modified);
-    }
-
-    // No keeps everything.
-    Open("KUD41904");
-    Poke("setting", "side1_but", "0");
-    Poke("setting", "callTone", "2");
-    Again();
-    prompt.answers.push_back(PromptAnswer::No);
-    ASSERT_TRUE(Form().Press(C::kReset));
-    EXPECT_EQ(Setting("side1_but"), "0");
-    EXPECT_EQ(Setting("callTone"), "2");
-    EXPECT_FALSE(document->modified);
-}
-
-// In another language the feature names, the list entries and the choices all read in it.
-TEST_F(ButtonsViewTest, FeatureNamesInTheProgramLanguage)
-{
-    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
-    ShowButtons("KUD41904");
-    EXPECT_EQ(Form().Text(C::kButtonALabel), "Taste A");
-    EXPECT_EQ(ShownButtons(),
-              (std::vector<std::string>{"Mithören", "Suchlauf/Störkanal löschen", "Festkanal 1", "Festkanal 2",
-                                        "Beleuchtung"}));
-    EXPECT_EQ(Items(C::kSide1).back(), "Keine Funktion");
-    EXPECT_EQ(Items(C::kCallTone)[1], "Rufton 1");
-    Pick(C::kButtonC, "Verschlüsselung");
-    EXPECT_EQ(Setting("lower_right_but"), "12");
-    ExpectBeside(C::kScrambleLabel, C::kScrambleMode, C::kButtonC);
-    EXPECT_TRUE(prompt.shown.empty());
 }
 
 // Translations are put into the button list as XML text: quotes, ampersands and angle

@@ -33,7 +33,7 @@ TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
     ProfileDocument document(&prompt);
     ASSERT_TRUE(document.NewFromTemplate(TemplateProfile("KUD41904")));
     {
-        WindowDocument windowDocument(document);
+        testing::WindowDocument windowDocument(document);
         pages::ProfileWindowModel window(windowDocument, prompt, CurrentProductSettings(), "help");
         window.SetPageSize(700, 500);
         window.Open();

@@ -1,16 +1,15 @@
 #pragma once
 
-// A profile window without widgets over a real profile document, for the tests that take
-// page edits through save, a radio write and a read back.
+// The profile window's view of a real profile document, for tests that edit a profile on its
+// pages and then save it as the desktop program does.
 
 #include "document/ProfileDocument.h"
 #include "pages/ProfileWindowModel.h"
 
 #include <string>
 
-namespace trelk {
+namespace trelk::testing {
 
-// The profile window's view of a real profile document.
 class WindowDocument final : public pages::ProfileWindowModel::IDocument {
 public:
     explicit WindowDocument(ProfileDocument& document) : m_document(document) {}
@@ -27,4 +26,4 @@ private:
     ProfileDocument& m_document;
 };
 
-} // namespace trelk
+} // namespace trelk::testing
