@@ -286,7 +286,9 @@ private slots:
         QCOMPARE(child->CurrentPageKind(), 6);
         QCOMPARE(child->ChannelIndex(), 8);
         // The focus request is delivered after the event: the name field, its text selected.
-        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt() : 0u, 1085u);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt()
+                                                 : 0u,
+                     1085u);
         auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(name);
         QCOMPARE(name->selectedText(), name->text());
