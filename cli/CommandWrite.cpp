@@ -1,10 +1,11 @@
 // trelkctl write FILE: writes a profile file to the connected radio.
 #include "cli/CliTransferUi.h"
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 #include "cli/WriteVerification.h"
 
-#include "document/ProfileCompatibility.h"
+#include "model/CRadioDataModel.h"
 #include "platform/base/Prompt.h"
 
 #include <fstream>
@@ -47,8 +48,12 @@ int Run(CommandContext& context)
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
     if (!ReadMarkupText(context, "write", path, "is not a profile"))
         return kExitFailure;
-    if (!CheckProfileCompatibility(path, CurrentPrompt()))
-        return Fail(context, "write", path + " cannot be written by this installation");
+    // Every check a write makes, with the reason validate gives, before the radio is touched.
+    {
+        CRadioDataModel store;
+        if (const std::string why = CheckProfileFile(path, store, context.verbose); !why.empty())
+            return Fail(context, "write", path + ": " + why);
+    }
 
     // The document outlives the transfer that has it as the active profile.
     ProfileDocument document;

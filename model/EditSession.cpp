@@ -84,6 +84,18 @@ EditResult EditSession::SetAttributeValue(const CDataItem& item, const std::stri
     });
 }
 
+EditResult EditSession::SetAttributeValueQuietly(const CDataItem& item, const std::string& name,
+                                                 const xml::TypedValue& value)
+{
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{m_showRefusals, m_showRefusals};
+    m_showRefusals = false;
+    return SetAttributeValue(item, name, value);
+}
+
 EditResult EditSession::RemoveChildByIndex(const CDataItem& list, int index)
 {
     return Run([&](int answer, int& number, int& style) {

@@ -392,6 +392,7 @@ const MessageEntry kEnglishMessages[] = {
           "and sim:DIR (the simulated cables in DIR)"},
     {853, "the radio was reset"},
     {854, "the radio's factory settings were restored and the radio was reset"},
+    {855, "(profile for %s, radio %s)"},
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
     {902, "Another transfer is using the radio link; waiting for it to end."},

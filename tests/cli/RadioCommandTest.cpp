@@ -262,6 +262,17 @@ TEST_F(RadioCommand, IdentifyAndCablesSpeakJson)
     EXPECT_EQ(radio["passwordSet"], false);
 }
 
+TEST_F(RadioCommand, ProfileForAnotherRadioIsRefusedNamingBothModels)
+{
+    const pid_t radio = StartRadio(TemplateImage("KUD41904"), {}, "cable0", Path("after.img"));
+    Result write = Trelk({"--yes", "write", TemplateProfile("KUR40800")});
+    EXPECT_EQ(write.code, 1) << write.err;
+    EXPECT_NE(write.err.find(text::FormatMessage(855, "KUR40800", "KUD41904")), std::string::npos) << write.err;
+    StopRadio(radio);
+    EXPECT_TRUE(sim::RadioImageFile::Load(Path("after.img")) == sim::RadioImageFile::Load(TemplateImage("KUD41904")))
+        << "nothing was written";
+}
+
 TEST_F(RadioCommand, TwoCablesAreRefused)
 {
     StartRadio(TemplateImage("KUD41904"), {}, "cable0");
