@@ -50,6 +50,11 @@ TreeWidget::TreeWidget(Tree& tree, QWidget* parent) : QTreeWidget(parent), m_tre
     setObjectName(QStringLiteral("navigationTree"));
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long labels (translations) are shown whole: the column is as wide as its widest label
+    // and the tree scrolls sideways when the pane is narrower.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
     setItemsExpandable(true);
     setExpandsOnDoubleClick(true);
