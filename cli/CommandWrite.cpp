@@ -7,6 +7,8 @@
 
 #include "model/CRadioDataModel.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <fstream>
 #include <ostream>
@@ -76,7 +78,7 @@ int Run(CommandContext& context)
         return kExitFailure; // refused before any transfer (the reason is shown)
     const int code = transfer.ExitCode();
     if (code == kExitOk && dryRun)
-        Note(context, "write: dry run: " + path + " can be written to this radio; nothing was written");
+        Note(context, "write: " + text::FormatMessage(kMsgDryRunPassed, path.c_str()));
     if (code != kExitOk || !args.Has({"--verify"}))
         return code;
     // What went to the radio, before the read back replaces the image.
@@ -85,7 +87,7 @@ int Run(CommandContext& context)
         return read;
     if (int verified = VerifyWritten(context, "write", written, transfer.orchestrator.Image()); verified != kExitOk)
         return verified;
-    Note(context, "write: verified: the radio holds what was written");
+    Note(context, "write: " + text::Message(kMsgVerifiedWrite));
     return kExitOk;
 }
 
