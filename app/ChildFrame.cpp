@@ -2,30 +2,49 @@
 
 #include "app/HelpView.h"
 #include "document/ProfileDocument.h"
-#include "model/EditSession.h"
 #include "model/ProductSettings.h"
 #include "pages/CBaseView.h"
 #include "platform/base/Prompt.h"
+#include "platform/base/CZantTrelkException.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPointer>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTimer>
 
 namespace trelk::app {
 
+// What the window model needs of the open document.
+class ChildFrame::DocumentAccess final : public pages::ProfileWindowModel::IDocument {
+public:
+    explicit DocumentAccess(ProfileDocument& document) : m_document(document) {}
+    const CDataItem& Root() const override { return m_document.Root(); }
+    bool IsModified() const override { return m_document.IsModified(); }
+    void SetModified(bool modified) override { m_document.SetModified(modified); }
+    std::string ProfileXml() const override { return m_document.CurrentProfileXml(); }
+    bool RestoreProfileXml(const std::string& xml) override { return m_document.RestoreProfileXml(xml); }
+
+private:
+    ProfileDocument& m_document;
+};
+
 ChildFrame::ChildFrame(std::unique_ptr<ProfileDocument> document, const QString& title, bool showHelpPane,
                        QWidget* parent)
-    : QWidget(parent), m_document(std::move(document)), m_session(std::make_unique<EditSession>(CurrentPrompt())),
+    : QWidget(parent), m_document(std::move(document)), m_access(std::make_unique<DocumentAccess>(*m_document)),
+      m_model(std::make_unique<pages::ProfileWindowModel>(
+          *m_access, CurrentPrompt(), CurrentProductSettings(),
+          config::GetHelpFilePath(CurrentProductSettings().CurrentLanguage()))),
       m_untitled(title)
 {
-    // Every accepted change marks the document modified.
-    m_session->SetChangeListener([this] { SetModified(); });
     setObjectName(QStringLiteral("profileWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_model->SetPageListener([this](pages::CBaseView* page) { ShowPage(page); });
+    m_model->SetPostHook([this] { SchedulePosted(); });
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
@@ -37,36 +56,26 @@ ChildFrame::ChildFrame(std::unique_ptr<ProfileDocument> document, const QString&
     m_mainSplitter->addWidget(m_tree->Widget());
     if (showHelpPane)
         CreateHelpSplitter();
-    PlacePage(kRadioInfoPage);
     m_mainSplitter->setStretchFactor(0, 0);
     m_mainSplitter->setStretchFactor(1, 1);
     m_mainSplitter->setSizes({kTreeWidth, 600});
     RefreshTitle();
     // The tree's first build ends with a switch to its root item: the Radio Information page.
-    m_tree->InitialUpdate();
+    m_model->Open();
+    if (!m_pageWidget)
+        PlacePageView(nullptr);
 }
 
 ChildFrame::~ChildFrame()
 {
-    // The views go before the document they show.
+    // The views go before the model and the document they show.
     delete m_mainSplitter;
     m_mainSplitter = nullptr;
+    m_page = nullptr;
     for (const QPointer<QWidget>& widget : m_retired)
         delete widget.data();
-}
-
-// A view's widget leaves its pane at once but is deleted only when control is back in the
-// event loop: a page may ask for the switch from inside one of its own handlers. Whatever is
-// still waiting goes with the window.
-void ChildFrame::RetireWidget(QWidget* widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-    m_retired.removeIf([](const QPointer<QWidget>& retired) { return retired.isNull(); });
-    m_retired.append(widget);
+    m_retired.clear();
+    m_model.reset();
 }
 
 QString ChildFrame::Title() const
@@ -78,6 +87,7 @@ QString ChildFrame::Title() const
 
 void ChildFrame::SetPathTitle()
 {
+    m_model->MarkSaved();
     RefreshTitle();
 }
 
@@ -90,6 +100,12 @@ void ChildFrame::RefreshTitle()
         setWindowModified(m_document->IsModified());
         emit modifiedChanged();
     }
+}
+
+int ChildFrame::CurrentPageKind() const
+{
+    const pages::CBaseView* page = m_model->CurrentPage();
+    return page ? static_cast<int>(page->Kind()) : -1;
 }
 
 void ChildFrame::CloseUnchecked()
@@ -110,40 +126,81 @@ void ChildFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// --- panes ----------------------------------------------------------------------------------
+// --- retiring and posted work -------------------------------------------------------------
 
-QWidget* ChildFrame::PageParent() const
+void ChildFrame::RetireWidget(QWidget* widget)
 {
-    return m_helpSplitter ? static_cast<QWidget*>(m_helpSplitter) : static_cast<QWidget*>(m_mainSplitter);
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    m_retired.removeIf([](const QPointer<QWidget>& retired) { return retired.isNull(); });
+    m_retired.append(widget);
+    SchedulePosted();
 }
 
-bool ChildFrame::PlacePage(int pageKind)
+void ChildFrame::SchedulePosted()
+{
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    QTimer::singleShot(0, this, &ChildFrame::FlushRetired);
+}
+
+void ChildFrame::FlushRetired()
+{
+    m_flushScheduled = false;
+    // Retired views first: they go before the pages the model frees now.
+    for (const QPointer<QWidget>& widget : m_retired)
+        delete widget.data();
+    m_retired.clear();
+    m_model->DeliverPosted();
+}
+
+// --- panes ----------------------------------------------------------------------------------
+
+void ChildFrame::ShowPage(pages::CBaseView* page)
+{
+    RetirePageView();
+    PlacePageView(page);
+    if (m_helpView)
+        m_helpView->Navigate(pages::kBlankHelpUrl);
+}
+
+void ChildFrame::PlacePageView(pages::CBaseView* page)
 {
     QSplitter* splitter = m_helpSplitter ? m_helpSplitter : m_mainSplitter;
     const int index = m_helpSplitter ? 0 : 1;
-    m_pageKind = pageKind;
-    m_page = CurrentPageFactory().CreatePage(pageKind, *this, splitter);
-    QWidget* widget = m_page ? m_page->Widget() : nullptr;
-    if (!widget) {
-        // The pane keeps its place while no page can be shown.
-        widget = m_pagePlaceholder = new QWidget(splitter);
-    }
-    splitter->insertWidget(index, widget);
+    m_page = page ? CurrentPageFactory().CreatePage(*page, *this, splitter) : nullptr;
+    // Without a view the pane keeps its place with an empty widget.
+    m_pageWidget = m_page ? m_page->Widget() : new QWidget(splitter);
+    m_pageWidget->setObjectName(m_pageWidget->objectName().isEmpty() ? QStringLiteral("page") : m_pageWidget->objectName());
+    splitter->insertWidget(index, m_pageWidget);
     splitter->setStretchFactor(index, 1);
-    widget->show();
+    m_pageWidget->installEventFilter(this);
+    m_pageWidget->show();
     if (m_helpSplitter)
         KeepHelpHeight();
-    if (m_page)
-        m_page->InitialUpdate();
-    return m_page != nullptr;
 }
 
-void ChildFrame::DestroyPage()
+void ChildFrame::RetirePageView()
 {
-    QWidget* widget = m_page ? m_page->Widget() : m_pagePlaceholder;
+    QWidget* widget = m_pageWidget;
     m_page = nullptr;
-    m_pagePlaceholder = nullptr;
+    m_pageWidget = nullptr;
+    if (widget)
+        widget->removeEventFilter(this);
     RetireWidget(widget);
+}
+
+bool ChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page lays itself out for the size of its pane.
+    if (watched == m_pageWidget && event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        m_model->SetPageSize(size.width(), size.height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChildFrame::CreateHelpSplitter()
@@ -156,6 +213,9 @@ void ChildFrame::CreateHelpSplitter()
     m_helpSplitter->setStretchFactor(0, 0);
     m_mainSplitter->insertWidget(1, m_helpSplitter);
     m_mainSplitter->setStretchFactor(1, 1);
+    m_model->SetHelpPane(m_helpView);
+    // The help pane taking the focus clears Add, Delete and Rename.
+    connect(m_helpView, &HelpView::focused, this, [this] { m_model->EditCommands().Clear(); });
     // The height is taken after the splitter has finished its own handling of the drag.
     connect(m_helpSplitter, &QSplitter::splitterMoved, this, &ChildFrame::RememberHelpHeight,
             Qt::QueuedConnection);
@@ -185,8 +245,6 @@ void ChildFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_helpSplitter) {
-        // The splitter takes its new size in the layout pass that follows.
-        m_helpSplitter->resize(m_helpSplitter->width(), m_helpSplitter->height());
         layout()->activate();
         KeepHelpHeight();
     }
@@ -194,129 +252,57 @@ void ChildFrame::resizeEvent(QResizeEvent* event)
 
 void ChildFrame::ToggleHelpPane()
 {
+    const int treeWidth = m_mainSplitter->sizes().value(0, kTreeWidth);
     m_tree->Widget()->setFocus();
-    const int kind = m_pageKind;
-    DestroyPage();
+    // The page shown stays (its kind, channel and unsaved field); its view moves.
+    RetirePageView();
     if (m_helpSplitter) {
+        m_model->SetHelpPane(nullptr);
         RetireWidget(m_helpSplitter);
         m_helpSplitter = nullptr;
         m_helpView = nullptr;
     } else {
         CreateHelpSplitter();
     }
-    // The same page (kind and channel) is built again in its new place; it is not validated.
-    PlacePage(kind);
-    m_mainSplitter->setSizes({m_mainSplitter->sizes().value(0, kTreeWidth), width()});
+    PlacePageView(m_model->CurrentPage());
+    m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->Widget()->setFocus();
     emit helpPaneToggled(IsHelpPaneShown());
 }
 
-bool ChildFrame::SwitchPage(std::uint32_t itemData)
-{
-    m_channelIndex = static_cast<int>(itemData >> 16);
-    const int kind = static_cast<int>(itemData & 0xFFFF);
-    DestroyPage();
-    if (kind >= kPageKindCount) {
-        m_pageKind = kind;
-        m_pagePlaceholder = new QWidget(PageParent());
-        static_cast<QSplitter*>(PageParent())->insertWidget(m_helpSplitter ? 0 : 1, m_pagePlaceholder);
-        return false;
-    }
-    PlacePage(kind);
-    if (m_helpView)
-        m_helpView->Navigate(pages::kBlankHelpUrl);
-    return true;
-}
-
-bool ChildFrame::ValidateCurrentPage()
-{
-    return !m_page || m_page->ValidatePage();
-}
-
 void ChildFrame::NotifyPageUpdate(const void* sender, std::uint32_t hint)
 {
-    for (IPaneView* view : {static_cast<IPaneView*>(m_tree), static_cast<IPaneView*>(m_page)}) {
-        // A view may pass itself, its widget or its toolkit-free page as the sender.
-        if (!view || view == sender || view->Widget() == sender)
-            continue;
-        if (m_page && view == m_page && m_page->Page() && m_page->Page() == sender)
-            continue;
-        view->OnDocumentUpdate(sender, hint);
-    }
+    m_model->NotifyPageUpdate(sender, hint);
+    RefreshTitle();
+}
+
+void ChildFrame::SetModified()
+{
+    m_model->SetModified();
     RefreshTitle();
 }
 
 void ChildFrame::RebuildPanes()
 {
+    // The profile was replaced: the tree and the Radio Information page are built anew.
     const int treeWidth = m_mainSplitter->sizes().value(0, kTreeWidth);
-    DestroyPage();
     RetireWidget(m_tree->Widget());
     m_tree = CurrentPageFactory().CreateTree(*this, m_mainSplitter);
     m_mainSplitter->insertWidget(0, m_tree->Widget());
-    PlacePage(kRadioInfoPage);
-    if (m_helpView)
-        m_helpView->Navigate(pages::kBlankHelpUrl);
+    try {
+        m_model->Open();
+    } catch (const CZantTrelkException& e) {
+        text::ShowMessage(CurrentPrompt(), e.MessageId(), kPromptOk | kPromptError);
+    }
     m_mainSplitter->setSizes({treeWidth, width()});
-    m_tree->InitialUpdate();
     m_tree->Widget()->setFocus();
     RefreshTitle();
 }
 
 void ChildFrame::ActivatePagePane()
 {
-    if (m_page)
-        m_page->Widget()->setFocus();
-}
-
-const CDataItem& ChildFrame::RootItem() const
-{
-    return m_document->Root();
-}
-
-IPrompt& ChildFrame::Prompt()
-{
-    return CurrentPrompt();
-}
-
-const ProductSettings& ChildFrame::Settings() const
-{
-    return CurrentProductSettings();
-}
-
-pages::IHelpPane* ChildFrame::HelpPane()
-{
-    return m_helpView;
-}
-
-std::string ChildFrame::HelpFilePath() const
-{
-    return config::GetHelpFilePath(CurrentProductSettings().CurrentLanguage());
-}
-
-pages::CBaseView* ChildFrame::CurrentPage()
-{
-    return m_page ? m_page->Page() : nullptr;
-}
-
-void ChildFrame::RefreshChannelIcons()
-{
-    if (m_tree)
-        m_tree->RefreshChannelIcons();
-}
-
-void ChildFrame::PostFocusRequest(int message, int argument)
-{
-    // Delivered once the event being handled is over, to the page shown then.
-    QTimer::singleShot(0, this, [this, message, argument] {
-        if (pages::CBaseView* page = CurrentPage())
-            page->OnFocusRequest(message, argument);
-    });
-}
-
-void ChildFrame::SetModified()
-{
-    m_document->SetModified(true);
-    RefreshTitle();
+    if (m_pageWidget)
+        m_pageWidget->setFocus();
 }
 
 } // namespace trelk::app

@@ -13,6 +13,8 @@ enum CommandId : int {
     kCmdRecentFirst = 57616,
     kCmdRecentLast = 57631,
     kCmdCopy = 57634,
+    kCmdUndo = 57643,
+    kCmdRedo = 57644,
     kCmdCut = 57635,
     kCmdPaste = 57637,
     kCmdCascade = 57650,

@@ -23,6 +23,9 @@ public:
     void ShowTopic(const QString& topic);
     QUrl ShownUrl() const { return m_current; }
 
+signals:
+    void focused();
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void focusInEvent(QFocusEvent* event) override;

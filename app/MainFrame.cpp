@@ -12,6 +12,7 @@
 #include "app/ReadWriteDialog.h"
 #include "app/ToolbarArt.h"
 #include "link/CableMonitor.h"
+#include "pages/CZantTrelkTreeView.h"
 #include "document/ProfileCompatibility.h"
 #include "document/ProfileDocument.h"
 #include "model/ModelRules.h"
@@ -208,6 +209,25 @@ void MainFrame::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
     }
+    // Undo and Redo of the profile's accepted changes (edit fields keep their own).
+    for (int id : {kCmdUndo, kCmdRedo}) {
+        QAction* action = AddCommand(id, id == kCmdUndo ? 903 : 904,
+                                     id == kCmdUndo ? QKeySequence::Undo : QKeySequence::Redo);
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (ChildFrame* child = ActiveChild()) {
+                try {
+                    if (id == kCmdUndo)
+                        child->Model().Undo();
+                    else
+                        child->Model().Redo();
+                } catch (const CZantTrelkException& e) {
+                    ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+                }
+                child->RefreshTitle();
+            }
+            UpdateCommandUi();
+        });
+    }
     connect(AddCommand(kCmdDealerInfo, 362), &QAction::triggered, this, [this] { DealerInfoDialog::ShowDealerInfo(this); });
 
     QAction* toolbar = AddCommand(kCmdToolbar, 363);
@@ -260,6 +280,9 @@ void MainFrame::CreateMenus()
 
     m_editMenu = bar->addMenu(Msg(344));
     m_editMenu->setObjectName(QStringLiteral("editMenu"));
+    m_editMenu->addAction(Action(kCmdUndo));
+    m_editMenu->addAction(Action(kCmdRedo));
+    m_editMenu->addSeparator();
     m_editMenu->addAction(Action(kCmdAdd));
     m_editMenu->addSeparator();
     for (int id : {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRename})
@@ -396,7 +419,10 @@ void MainFrame::CreateStatusBar()
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    bar->showMessage(QStringLiteral("Ready"));
+    // The message line's resting text.
+    auto* ready = new QLabel(Msg(kMsgReady), bar);
+    ready->setObjectName(QStringLiteral("messagePane"));
+    bar->addWidget(ready, 1);
 }
 
 void MainFrame::RebuildRecentFileMenu()
@@ -436,8 +462,10 @@ void MainFrame::UpdateCommandUi()
     Action(kCmdHelpPane)->setChecked(haveChild && child->IsHelpPaneShown());
 
     const EditFieldState field = FocusedEditField();
-    const pages::EditCommandFlags& flags = SharedEditCommandFlags();
+    const pages::EditCommandFlags flags = child ? child->EditCommands() : pages::EditCommandFlags{};
     Action(kCmdAdd)->setEnabled(flags.add);
+    Action(kCmdUndo)->setEnabled(haveChild && child->Model().CanUndo());
+    Action(kCmdRedo)->setEnabled(haveChild && child->Model().CanRedo());
     Action(kCmdRename)->setEnabled(flags.rename);
     Action(kCmdDelete)->setEnabled(field.widget && field.writable ? field.hasSelection : flags.remove);
     Action(kCmdCut)->setEnabled(field.widget && field.writable && !field.password && field.hasSelection);
@@ -469,12 +497,20 @@ void MainFrame::OnEditCommand(int id)
     ChildFrame* child = ActiveChild();
     if (!child)
         return;
-    const EditCommand command = id == kCmdAdd ? EditCommand::Add : id == kCmdDelete ? EditCommand::Delete : EditCommand::Rename;
-    // The shown page first (it may add or delete within itself), then the tree.
-    if (IPageView* page = child->GetCurrentPage(); page && page->OnEditCommand(command))
-        return;
-    if (IPaneView* tree = child->Tree())
-        tree->OnEditCommand(command);
+    // The tree adds, deletes and renames channels (the Channels page reaches it through the
+    // same commands).
+    pages::CZantTrelkTreeView& tree = child->Model().Tree();
+    try {
+        if (id == kCmdAdd)
+            tree.OnAdd();
+        else if (id == kCmdDelete)
+            tree.OnDelete();
+        else if (id == kCmdRename)
+            tree.OnRename();
+    } catch (const CZantTrelkException& e) {
+        ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+    }
+    UpdateCommandUi();
 }
 
 void MainFrame::OnCableState(bool usable, int cableCount)
@@ -592,7 +628,14 @@ ChildFrame* MainFrame::AddChild(std::unique_ptr<ProfileDocument> document)
 {
     const bool maximise = m_mdi->subWindowList().isEmpty() ||
                           (m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized());
-    auto* child = new ChildFrame(std::move(document), NextUntitledName(), m_helpPaneFlag);
+    ChildFrame* child = nullptr;
+    try {
+        child = new ChildFrame(std::move(document), NextUntitledName(), m_helpPaneFlag);
+    } catch (const CZantTrelkException& e) {
+        // A page that cannot be built: no window, the message of its error.
+        ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+        return nullptr;
+    }
     child->SetCloseGuard([this](ChildFrame& frame) { return SaveModified(frame); });
     connect(child, &ChildFrame::helpPaneToggled, this, [this](bool shown) { m_helpPaneFlag = shown; });
     QMdiSubWindow* window = m_mdi->addSubWindow(child);
@@ -629,8 +672,7 @@ bool MainFrame::NewDocument()
     QApplication::restoreOverrideCursor();
     if (!ok)
         return false;
-    AddChild(std::move(document));
-    return true;
+    return AddChild(std::move(document)) != nullptr;
 }
 
 ChildFrame* MainFrame::OpenDocumentFile(const QString& path)
@@ -648,9 +690,12 @@ ChildFrame* MainFrame::OpenDocumentFile(const QString& path)
     QApplication::restoreOverrideCursor();
     if (!ok)
         return nullptr;
-    m_recentFiles.Add(FromQt(absolute));
-    RebuildRecentFileMenu();
-    return AddChild(std::move(document));
+    ChildFrame* child = AddChild(std::move(document));
+    if (child) {
+        m_recentFiles.Add(FromQt(absolute));
+        RebuildRecentFileMenu();
+    }
+    return child;
 }
 
 void MainFrame::OnOpen()
@@ -700,7 +745,7 @@ QString MainFrame::ChooseFile(bool save, const QString& proposed)
 bool MainFrame::SaveDocument(ChildFrame& frame, bool saveAs)
 {
     ProfileDocument& document = frame.Document();
-    if (!frame.ValidateCurrentPage())
+    if (!frame.PrepareForCommand())
         return false;
     try {
         if (!AreChannelFrequenciesInRange(document.Root())) {
@@ -805,7 +850,7 @@ void MainFrame::OnAbout()
 void MainFrame::OnReport()
 {
     ChildFrame* child = ActiveChild();
-    if (!child || !child->ValidateCurrentPage())
+    if (!child || !child->PrepareForCommand())
         return;
     if (!ReportHandlerSlot())
         return;
@@ -855,7 +900,7 @@ ProfileDocument* MainFrame::ActiveDocument()
 bool MainFrame::ValidateShownPage()
 {
     ChildFrame* child = ActiveChild();
-    return !child || child->ValidateCurrentPage();
+    return !child || child->PrepareForCommand();
 }
 
 bool MainFrame::AskPassword(std::string& typed)
@@ -879,8 +924,7 @@ bool MainFrame::CreateDocumentFromImage(VirtualCP& image)
     auto document = std::make_unique<ProfileDocument>();
     if (!document->NewFromImage(image))
         return false;
-    AddChild(std::move(document));
-    return true;
+    return AddChild(std::move(document)) != nullptr;
 }
 
 void MainFrame::RefreshPages(ProfileDocument& document)

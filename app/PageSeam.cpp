@@ -21,10 +21,4 @@ void SetPageFactory(IPageFactory* factory)
     g_factory = factory;
 }
 
-pages::EditCommandFlags& SharedEditCommandFlags()
-{
-    static pages::EditCommandFlags flags;
-    return flags;
-}
-
 } // namespace trelk::app

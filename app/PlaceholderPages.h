@@ -9,7 +9,7 @@ namespace trelk::app {
 class PlaceholderPageFactory final : public IPageFactory {
 public:
     IPaneView* CreateTree(IPageHost& host, QWidget* parent) override;
-    IPageView* CreatePage(int pageKind, IPageHost& host, QWidget* parent) override;
+    IPageView* CreatePage(pages::CBaseView& page, IPageHost& host, QWidget* parent) override;
 };
 
 // The name of a page kind, for titles and the placeholders ("" outside 0 to 9).

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace trelk::cli {
 
@@ -164,7 +164,8 @@ std::optional<std::string> ReadMarkupText(CommandContext& context, const std::st
 std::string OptionForMessage(const std::string& arg)
 {
     std::string lower = arg;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.find("password") == std::string::npos)
         return arg;
     // A password typed into the command line is never repeated, not even in an error.

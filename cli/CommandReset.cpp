@@ -29,7 +29,8 @@ Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 
 not usable, 4 not confirmed (give --yes).
 )";
 
-int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(), int doneId)
+int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(),
+                int doneId)
 {
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())

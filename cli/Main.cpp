@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string_view>

@@ -90,6 +90,16 @@ bool ProfileDocument::LoadImage(VirtualCP& image)
     return LoadText(profile.Xml());
 }
 
+std::string ProfileDocument::CurrentProfileXml() const
+{
+    return IsLoaded() ? m_store->GetProfileDocument().Xml() : std::string();
+}
+
+bool ProfileDocument::RestoreProfileXml(const std::string& xml)
+{
+    return Guarded([&] { return LoadText(xml); });
+}
+
 bool ProfileDocument::NewFromTemplate(const std::string& templatePath)
 {
     return Guarded([&] {

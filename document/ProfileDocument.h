@@ -73,6 +73,10 @@ public:
     void SetModified(bool modified) noexcept { m_modified = modified; }
     const std::string& Path() const noexcept { return m_path; }
     const std::string& ProfileText() const noexcept { return m_profileText; }
+    // The profile as it stands now, with the user's changes (what undo keeps), and such a
+    // text put back in its place: all or nothing, failures shown; the modified flag stays.
+    std::string CurrentProfileXml() const;
+    bool RestoreProfileXml(const std::string& xml);
     bool IsLoaded() const { return m_store->GetRootDataItem().IsBound(); }
 
     CRadioDataModel& Store() { return *m_store; }

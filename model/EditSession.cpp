@@ -12,7 +12,9 @@ constexpr int kHookRefused = 1;
 
 } // namespace
 
-EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals) {}
+EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals)
+{
+}
 
 EditResult EditSession::Run(const HookCall& call)
 {
@@ -36,11 +38,31 @@ EditResult EditSession::Run(const HookCall& call)
     return Finish(EditResult::Refuse(messageNumber, static_cast<unsigned>(messageStyle)));
 }
 
+int EditSession::AddChangeListener(ChangeListener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void EditSession::RemoveChangeListener(int number)
+{
+    std::erase_if(m_listeners, [number](const auto& entry) { return entry.first == number; });
+}
+
+void EditSession::Changed()
+{
+    // A copy: a listener may remove itself.
+    const auto listeners = m_listeners;
+    for (const auto& [number, listener] : listeners)
+        listener();
+    if (m_listener)
+        m_listener();
+}
+
 EditResult EditSession::Finish(EditResult result)
 {
     if (result.Accepted()) {
-        if (m_listener)
-            m_listener();
+        Changed();
     } else if (m_showRefusals) {
         ShowRefusal(result);
     }
@@ -62,6 +84,18 @@ EditResult EditSession::SetAttributeValue(const CDataItem& item, const std::stri
     });
 }
 
+EditResult EditSession::SetAttributeValueQuietly(const CDataItem& item, const std::string& name,
+                                                 const xml::TypedValue& value)
+{
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{m_showRefusals, m_showRefusals};
+    m_showRefusals = false;
+    return SetAttributeValue(item, name, value);
+}
+
 EditResult EditSession::RemoveChildByIndex(const CDataItem& list, int index)
 {
     return Run([&](int answer, int& number, int& style) {
@@ -78,8 +112,8 @@ EditResult EditSession::SetFreqAttributeValue(const CDataItem& frequencies, std:
     });
 }
 
-EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency, unsigned bandwidth,
-                                     unsigned powerLevel, unsigned companderMode)
+EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency,
+                                     unsigned bandwidth, unsigned powerLevel, unsigned companderMode)
 {
     int number = 0;
     int style = 0;
@@ -93,8 +127,8 @@ CDataItem EditSession::AddNewChild(const CDataItem& list)
     if (!list.CanAddChild())
         return CDataItem(xml::Node(), list.Dispatch());
     CDataItem child = list.AddNewChild();
-    if (child.IsBound() && m_listener)
-        m_listener();
+    if (child.IsBound())
+        Changed();
     return child;
 }
 

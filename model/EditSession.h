@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace trelk {
 
@@ -49,10 +51,17 @@ public:
     explicit EditSession(IPrompt& prompt, bool showRefusals = true);
 
     void SetChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
+    // Further listeners (an undo history, ...), told before the one above, so that they see
+    // the document's modified mark as it was before the change. The number removes it again.
+    int AddChangeListener(ChangeListener listener);
+    void RemoveChangeListener(int number);
     IPrompt& Prompt() const noexcept { return m_prompt; }
 
     // CDataItem::SetAttributeValue through the session.
     EditResult SetAttributeValue(const CDataItem& item, const std::string& name, const xml::TypedValue& value);
+    // The same, but a refusal's message is left to the caller (pages that put their control
+    // back first and then show a message of their own).
+    EditResult SetAttributeValueQuietly(const CDataItem& item, const std::string& name, const xml::TypedValue& value);
     // CDataItem::RemoveChildByIndex of the list item's child at index.
     EditResult RemoveChildByIndex(const CDataItem& list, int index);
     // CDataItem::SetFreqAttributeValue of the frequency list entry at position.
@@ -74,10 +83,13 @@ private:
     using HookCall = std::function<int(int answer, int& messageNumber, int& messageStyle)>;
     EditResult Run(const HookCall& call);
     EditResult Finish(EditResult result);
+    void Changed();
 
     IPrompt& m_prompt;
     bool m_showRefusals;
     ChangeListener m_listener;
+    std::vector<std::pair<int, ChangeListener>> m_listeners;
+    int m_nextListener = 1;
 };
 
 } // namespace trelk

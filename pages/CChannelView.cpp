@@ -22,28 +22,6 @@ namespace el = format::element;
 namespace at = format::attr;
 using C = CChannelView;
 
-// Texts of the page.
-constexpr int kMsgName = 429;
-constexpr int kMsgDisableChannel = 528;
-constexpr int kMsgReceive = 232;
-constexpr int kMsgFrequencyMHz = 233;
-constexpr int kMsgBandwidthKHz = 234;
-constexpr int kMsgHighPowerNote = 515;
-constexpr int kMsgTalkaroundPower = 398;
-constexpr int kMsgCode = 235;
-constexpr int kMsgTransmit = 236;
-constexpr int kMsgRepeaterPower = 241;
-constexpr int kMsgScramble = 237;
-constexpr int kMsgRepeater = 238;
-constexpr int kMsgTalkaroundNote = 400;
-constexpr int kMsgTalkaroundScan = 529;
-constexpr int kMsgAutoScan = 239;
-constexpr int kMsgTransmitPower = 447;
-constexpr int kMsgLow = 191;
-constexpr int kMsgHigh = 192;
-constexpr int kMsgScrambleOff = 193;
-constexpr int kMsgScrambleCode1 = 194;
-
 // Page geometry: full-width rows put a right-aligned label before the field; the receive
 // column (left) and transmit column (right) each hold a framed box of label + list rows.
 constexpr int kLabelX = 20;
@@ -57,11 +35,26 @@ constexpr int kRightX = 360;
 constexpr int kColumnWidth = 320;
 constexpr int kColumnLabelWidth = 112;
 
-constexpr Rect FullLabel(int y) { return {kLabelX, y, kLabelWidth, kRowHeight}; }
-constexpr Rect FullField(int y) { return {kFieldX, y - 2, kListWidth, kFieldHeight}; }
-constexpr Rect FullBox(int y) { return {kFieldX, y, 20, kRowHeight}; }
-constexpr Rect ColumnLabel(int x, int y) { return {x + 6, y, kColumnLabelWidth, kRowHeight}; }
-constexpr Rect ColumnList(int x, int y) { return {x + 124, y - 2, kListWidth, kFieldHeight}; }
+constexpr Rect FullLabel(int y)
+{
+    return {kLabelX, y, kLabelWidth, kRowHeight};
+}
+constexpr Rect FullField(int y)
+{
+    return {kFieldX, y - 2, kListWidth, kFieldHeight};
+}
+constexpr Rect FullBox(int y)
+{
+    return {kFieldX, y, 20, kRowHeight};
+}
+constexpr Rect ColumnLabel(int x, int y)
+{
+    return {x + 6, y, kColumnLabelWidth, kRowHeight};
+}
+constexpr Rect ColumnList(int x, int y)
+{
+    return {x + 124, y - 2, kListWidth, kFieldHeight};
+}
 
 // Rows of the two columns.
 constexpr int kHeadingY = 125;
@@ -75,42 +68,63 @@ constexpr int kFrameHeight = 162;
 
 constexpr ControlTemplate kControls[] = {
     {C::kTitle, ControlKind::HeadingBand, {15, 15, 670, 28}, kStyleNone, 0},
-    {C::kNameLabel, ControlKind::Label, FullLabel(60), kAlignRight, kMsgName},
+    {C::kNameLabel, ControlKind::Label, FullLabel(60), kAlignRight, kMsgNameLabel},
     {C::kName, ControlKind::Edit, FullField(60), kNoContextMenu, 0},
     {C::kDisableLabel, ControlKind::Label, FullLabel(90), kAlignRight, kMsgDisableChannel},
     {C::kDisable, ControlKind::CheckBox, FullBox(90), kStyleNone, 0},
 
     {C::kRxHeading, ControlKind::HeadingBand, {kLeftX, kHeadingY, kColumnWidth, 22}, kStyleNone, kMsgReceive},
     {C::kRxFrame, ControlKind::GroupFrame, {kLeftX, kFrameY, kColumnWidth, kFrameHeight}, kStyleNone, 0},
-    {C::kRxFrequencyLabel, ControlKind::Label, ColumnLabel(kLeftX, kFrequencyY), kAlignRight, kMsgFrequencyMHz},
+    {C::kRxFrequencyLabel, ControlKind::Label, ColumnLabel(kLeftX, kFrequencyY), kAlignRight,
+     kMsgFrequencyMHz},
     {C::kRxFrequency, ControlKind::List, ColumnList(kLeftX, kFrequencyY), kStyleNone, 0},
-    {C::kRxBandwidthLabel, ControlKind::Label, ColumnLabel(kLeftX, kBandwidthY), kAlignRight, kMsgBandwidthKHz},
+    {C::kRxBandwidthLabel, ControlKind::Label, ColumnLabel(kLeftX, kBandwidthY), kAlignRight,
+     kMsgBandwidthKHz},
     {C::kRxBandwidth, ControlKind::List, ColumnList(kLeftX, kBandwidthY), kStyleNone, 0},
-    {C::kRxHighPowerNote, ControlKind::Label, {kLeftX + 6, kNoteY, kColumnWidth - 12, kRowHeight}, kWarningText,
+    {C::kRxHighPowerNote,
+     ControlKind::Label,
+     {kLeftX + 6, kNoteY, kColumnWidth - 12, kRowHeight},
+     kWarningText,
      kMsgHighPowerNote},
-    {C::kTalkaroundPowerLabel, ControlKind::Label, ColumnLabel(kLeftX, kPowerY), kAlignRight, kMsgTalkaroundPower},
+    {C::kTalkaroundPowerLabel, ControlKind::Label, ColumnLabel(kLeftX, kPowerY), kAlignRight,
+     kMsgTalkaroundPower},
     {C::kTalkaroundPower, ControlKind::List, ColumnList(kLeftX, kPowerY), kStyleNone, 0},
-    {C::kRxCodeLabel, ControlKind::Label, ColumnLabel(kLeftX, kCodeY), kAlignRight, kMsgCode},
+    {C::kRxCodeLabel, ControlKind::Label, ColumnLabel(kLeftX, kCodeY), kAlignRight, kMsgSquelchCode},
     {C::kRxCode, ControlKind::List, ColumnList(kLeftX, kCodeY), kStyleNone, 0},
 
-    {C::kTxHeading, ControlKind::HeadingBand, {kRightX, kHeadingY, kColumnWidth, 22}, kStyleNone, kMsgTransmit},
+    {C::kTxHeading,
+     ControlKind::HeadingBand,
+     {kRightX, kHeadingY, kColumnWidth, 22},
+     kStyleNone,
+     kMsgTransmit},
     {C::kTxFrame, ControlKind::GroupFrame, {kRightX, kFrameY, kColumnWidth, kFrameHeight}, kStyleNone, 0},
-    {C::kTxFrequencyLabel, ControlKind::Label, ColumnLabel(kRightX, kFrequencyY), kAlignRight, kMsgFrequencyMHz},
+    {C::kTxFrequencyLabel, ControlKind::Label, ColumnLabel(kRightX, kFrequencyY), kAlignRight,
+     kMsgFrequencyMHz},
     {C::kTxFrequency, ControlKind::List, ColumnList(kRightX, kFrequencyY), kStyleNone, 0},
-    {C::kTxBandwidthLabel, ControlKind::Label, ColumnLabel(kRightX, kBandwidthY), kAlignRight, kMsgBandwidthKHz},
+    {C::kTxBandwidthLabel, ControlKind::Label, ColumnLabel(kRightX, kBandwidthY), kAlignRight,
+     kMsgBandwidthKHz},
     {C::kTxBandwidth, ControlKind::List, ColumnList(kRightX, kBandwidthY), kStyleNone, 0},
-    {C::kTxHighPowerNote, ControlKind::Label, {kRightX + 6, kNoteY, kColumnWidth - 12, kRowHeight}, kWarningText,
+    {C::kTxHighPowerNote,
+     ControlKind::Label,
+     {kRightX + 6, kNoteY, kColumnWidth - 12, kRowHeight},
+     kWarningText,
      kMsgHighPowerNote},
-    {C::kRepeaterPowerLabel, ControlKind::Label, ColumnLabel(kRightX, kPowerY), kAlignRight, kMsgRepeaterPower},
+    {C::kRepeaterPowerLabel, ControlKind::Label, ColumnLabel(kRightX, kPowerY), kAlignRight,
+     kMsgRepeaterPower},
     {C::kRepeaterPower, ControlKind::List, ColumnList(kRightX, kPowerY), kStyleNone, 0},
-    {C::kTxCodeLabel, ControlKind::Label, ColumnLabel(kRightX, kCodeY), kAlignRight, kMsgCode},
+    {C::kTxCodeLabel, ControlKind::Label, ColumnLabel(kRightX, kCodeY), kAlignRight, kMsgSquelchCode},
     {C::kTxCode, ControlKind::List, ColumnList(kRightX, kCodeY), kStyleNone, 0},
 
     {C::kScrambleLabel, ControlKind::Label, FullLabel(327), kAlignRight, kMsgScramble},
     {C::kScramble, ControlKind::List, FullField(327), kStyleNone, 0},
     {C::kRepeaterLabel, ControlKind::Label, FullLabel(357), kAlignRight, kMsgRepeater},
     {C::kRepeater, ControlKind::CheckBox, FullBox(357), kStyleNone, 0},
-    {C::kTalkaroundNote, ControlKind::Label, {kRightX, 352, kColumnWidth, 32}, kStyleNone, kMsgTalkaroundNote},
+    // The note is one line, longer than the transmit column is wide.
+    {C::kTalkaroundNote,
+     ControlKind::Label,
+     {kRightX, 357, kColumnWidth + 80, kRowHeight},
+     kStyleNone,
+     kMsgTalkaroundNote},
     {C::kTalkaroundScanLabel, ControlKind::Label, FullLabel(397), kAlignRight, kMsgTalkaroundScan},
     {C::kTalkaroundScan, ControlKind::CheckBox, FullBox(397), kStyleNone, 0},
     {C::kAutoScanLabel, ControlKind::Label, FullLabel(427), kAlignRight, kMsgAutoScan},
@@ -163,10 +177,10 @@ constexpr LayoutEntry kLayout[] = {
 };
 
 // The transmit column: hidden as a whole in single-column mode.
-constexpr ControlId kTransmitColumn[] = {C::kTxHeading,   C::kTxFrame,          C::kTxFrequencyLabel,
-                                         C::kTxFrequency, C::kTxBandwidthLabel, C::kTxBandwidth,
-                                         C::kTxHighPowerNote, C::kRepeaterPowerLabel, C::kRepeaterPower,
-                                         C::kTxCodeLabel, C::kTxCode};
+constexpr ControlId kTransmitColumn[] = {
+    C::kTxHeading,   C::kTxFrame,         C::kTxFrequencyLabel,   C::kTxFrequency,   C::kTxBandwidthLabel,
+    C::kTxBandwidth, C::kTxHighPowerNote, C::kRepeaterPowerLabel, C::kRepeaterPower, C::kTxCodeLabel,
+    C::kTxCode};
 
 // Value lists and the channel attribute each writes; in single-column mode the receive
 // lists are copied to their transmit partner.
@@ -267,7 +281,9 @@ bool CChannelView::SetChannelAttribute(const char* name, std::int64_t value)
         CDataItem channel = ChannelItem();
         if (channel.GetAttributeNumber(name) == value)
             return true;
-        return Session().SetAttributeValue(channel, name, xml::TypedValue(static_cast<std::int32_t>(value))).Accepted();
+        return Session()
+            .SetAttributeValue(channel, name, xml::TypedValue(static_cast<std::int32_t>(value)))
+            .Accepted();
     } catch (const CZantTrelkException& e) {
         ShowError(e);
         return false;
@@ -308,7 +324,7 @@ void CChannelView::LoadRes()
                                                      frequency_text::BandwidthValue(true, separator)};
         form.SetItems(kRxBandwidth, bandwidths);
         form.SetItems(kTxBandwidth, bandwidths);
-        const std::vector<std::string> powers = {Text(kMsgLow), Text(kMsgHigh)};
+        const std::vector<std::string> powers = {Text(kMsgPowerLow), Text(kMsgPowerHigh)};
         form.SetItems(kTalkaroundPower, powers);
         form.SetItems(kRepeaterPower, powers);
         std::vector<std::string> scramble = {Text(kMsgScrambleOff)};
@@ -334,9 +350,10 @@ void CChannelView::OnInitialUpdate(IPageSite& site)
     CBaseView::OnInitialUpdate(site);
     Form& form = GetForm();
     // The settings decide whether the talkaround note may show at all; whether it shows
-    // then depends on the repeater box.
+    // then depends on the repeater box. Without a repeater box it never shows, and its row
+    // collapses with the box's.
     const bool noteBefore = form.IsVisible(kTalkaroundNote);
-    form.SetVisible(kTalkaroundNote, true);
+    form.SetVisible(kTalkaroundNote, form.IsVisible(kRepeater));
     ApplyVisibility(Info().visibilityKey);
     m_talkaroundNoteAllowed = form.IsVisible(kTalkaroundNote) && form.IsVisible(kRepeater);
     form.SetVisible(kTalkaroundNote, noteBefore && m_talkaroundNoteAllowed);
@@ -471,8 +488,8 @@ bool CChannelView::ApplyFrequency(Side& side, int index)
             form.SetSelection(list, GetAttribute(attribute) != 0 ? 1 : 0);
     };
     follow(side.bandwidth, side.bandwidthAttribute, entry.GetAttributeNumber(at::kBandwidth));
-    const std::int64_t power = ShowsTwoWattLimit(side) ? frequency_text::kNarrowOnly
-                                                       : entry.GetAttributeNumber(at::kPowerLevel);
+    const std::int64_t power =
+        ShowsTwoWattLimit(side) ? frequency_text::kNarrowOnly : entry.GetAttributeNumber(at::kPowerLevel);
     follow(side.power, side.powerAttribute, power);
     return true;
 }
@@ -596,11 +613,13 @@ void CChannelView::UpdateRepeaterAvailability()
 void CChannelView::EnableTransmitControls(bool repeaterOn)
 {
     Form& form = GetForm();
-    for (ControlId id : {kTxFrequency, kTxCode, kTxFrequencyLabel, kTxBandwidthLabel, kRepeaterPowerLabel, kTxCodeLabel})
+    for (ControlId id :
+         {kTxFrequency, kTxCode, kTxFrequencyLabel, kTxBandwidthLabel, kRepeaterPowerLabel, kTxCodeLabel})
         form.SetEnabled(id, repeaterOn);
     CDataItem entry = FrequencyEntry(GetAttribute(at::kTxFreqNdx));
     const bool bound = entry.IsBound();
-    form.SetEnabled(kTxBandwidth, repeaterOn && bound && IsSelectable(entry.GetAttributeNumber(at::kBandwidth)));
+    form.SetEnabled(kTxBandwidth,
+                    repeaterOn && bound && IsSelectable(entry.GetAttributeNumber(at::kBandwidth)));
     form.SetEnabled(kRepeaterPower, repeaterOn && bound && !ShowsTwoWattLimit(m_tx) &&
                                         IsSelectable(entry.GetAttributeNumber(at::kPowerLevel)));
 }
@@ -635,7 +654,8 @@ void CChannelView::RepeaterChanged(bool on)
 void CChannelView::ShowTalkaroundNote()
 {
     Form& form = GetForm();
-    form.SetVisible(kTalkaroundNote, m_talkaroundNoteAllowed && form.IsVisible(kRepeater) && !form.Checked(kRepeater));
+    form.SetVisible(kTalkaroundNote,
+                    m_talkaroundNoteAllowed && form.IsVisible(kRepeater) && !form.Checked(kRepeater));
 }
 
 void CChannelView::EnableAllButDisable(bool enabled)
@@ -766,8 +786,8 @@ void CChannelView::DisableChannelClicked(bool checked)
     int presetState = 0;
     if (checked) {
         presetState = channel_rules::PresetState(Root(), m_channel);
-        if (presetState == 2 &&
-            text::ShowMessage(Prompt(), kMsgPresetChannelQuestion, kPromptYesNo | kPromptQuestion) != PromptAnswer::Yes) {
+        if (presetState == 2 && text::ShowMessage(Prompt(), kMsgPresetChannelQuestion,
+                                                  kPromptYesNo | kPromptQuestion) != PromptAnswer::Yes) {
             form.SetChecked(kDisable, GetAttribute(at::kDisableChannel) != 0);
             return;
         }
@@ -810,7 +830,8 @@ bool CChannelView::CommitName()
             const std::string now = channel.GetAttributeText(at::kName);
             form.SetText(kName, now);
             ShowTitle(now);
-            Site().NotifyPageUpdate(this, MakeUpdateHint(UpdateOperation::Rename, PageKind::Channel, m_channel));
+            Site().NotifyPageUpdate(this,
+                                    MakeUpdateHint(UpdateOperation::Rename, PageKind::Channel, m_channel));
             return true;
         }
         form.SetText(kName, stored);

@@ -1,18 +1,17 @@
 #include "pages/CChannelsView.h"
 
+#include "platform/text/MessageIds.h"
+
 #include "model/ProfileFormat.h"
 
 namespace trelk::pages {
 
 namespace {
 
-constexpr int kMsgChannels = 229;
-constexpr int kMsgAddChannel = 230;
-
 using C = CChannelsView;
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 400, 28}, kStyleNone, kMsgChannels},
+    {C::kTitle, ControlKind::HeadingBand, {15, 15, 400, 28}, kStyleNone, kMsgChannelsTitle},
     {C::kAdd, ControlKind::Button, {40, 60, 40, 36}, kStyleNone, 0},
     {C::kAddLabel, ControlKind::Label, {90, 68, 200, 20}, kStyleNone, kMsgAddChannel},
 };

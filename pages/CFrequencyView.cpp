@@ -20,33 +20,19 @@ namespace el = format::element;
 namespace at = format::attr;
 using C = CFrequencyView;
 
-constexpr int kMsgTitle = 242;
-constexpr int kMsgAdd = 246;
-constexpr int kMsgEdit = 247;
-constexpr int kMsgDelete = 248;
-constexpr int kMsgSave = 291;
-constexpr int kMsgCancel = 292;
-constexpr int kMsgIndex = 293;
-constexpr int kMsgFrequencyMHz = 243;
-constexpr int kMsgBandwidth = 244;
-constexpr int kMsgPowerLevel = 245;
-constexpr int kMsgCompander = 537;
-constexpr int kMsgOn = 465;
-constexpr int kMsgOff = 466;
-
-constexpr int kTableWidth = 760;
+constexpr int kTableWidth = 820;
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 770, 28}, kStyleNone, kMsgTitle},
-    {C::kAdd, ControlKind::Button, {130, 55, 100, 26}, kStyleNone, kMsgAdd},
-    {C::kEdit, ControlKind::Button, {20, 55, 100, 26}, kStyleNone, kMsgEdit},
-    {C::kDelete, ControlKind::Button, {240, 55, 100, 26}, kStyleNone, kMsgDelete},
+    {C::kTitle, ControlKind::HeadingBand, {15, 15, 830, 28}, kStyleNone, kMsgRfFrequencyTitle},
+    {C::kAdd, ControlKind::Button, {130, 55, 100, 26}, kStyleNone, kMsgAddButton},
+    {C::kEdit, ControlKind::Button, {20, 55, 100, 26}, kStyleNone, kMsgEditButton},
+    {C::kDelete, ControlKind::Button, {240, 55, 100, 26}, kStyleNone, kMsgDeleteButton},
     {C::kTable, ControlKind::Table, {20, 92, kTableWidth, 330}, kStyleNone, 0},
-    {C::kFrequencyLabel, ControlKind::Label, {20, 434, 120, 20}, kAlignRight, kMsgFrequencyMHz},
+    {C::kFrequencyLabel, ControlKind::Label, {20, 434, 120, 20}, kAlignRight, kMsgFrequencyColumn},
     {C::kFrequency, ControlKind::Edit, {150, 432, 150, 22}, kNumeric, 0},
-    {C::kBandwidthLabel, ControlKind::Label, {20, 464, 120, 20}, kAlignRight, kMsgBandwidth},
+    {C::kBandwidthLabel, ControlKind::Label, {20, 464, 120, 20}, kAlignRight, kMsgBandwidthColumn},
     {C::kBandwidth, ControlKind::List, {150, 462, 300, 22}, kStyleNone, 0},
-    {C::kPowerLabel, ControlKind::Label, {20, 494, 120, 20}, kAlignRight, kMsgPowerLevel},
+    {C::kPowerLabel, ControlKind::Label, {20, 494, 120, 20}, kAlignRight, kMsgPowerLevelColumn},
     {C::kPower, ControlKind::List, {150, 492, 300, 22}, kStyleNone, 0},
     {C::kCompanderLabel, ControlKind::Label, {20, 524, 120, 20}, kAlignRight, kMsgCompander},
     {C::kCompander, ControlKind::List, {150, 522, 120, 22}, kStyleNone, 0},
@@ -70,11 +56,11 @@ constexpr LayoutEntry kLayout[] = {
 };
 
 // The inputs the page keeps hidden: they carry the selected entry to Save.
-constexpr ControlId kHiddenInputs[] = {C::kFrequencyLabel, C::kFrequency, C::kBandwidthLabel,
+constexpr ControlId kHiddenInputs[] = {C::kFrequencyLabel, C::kFrequency,  C::kBandwidthLabel,
                                        C::kBandwidth,      C::kPowerLabel, C::kPower};
 
 // Shares of the table's width: index, frequency, bandwidth, power level, compander.
-constexpr int kColumnShares[] = {8, 16, 31, 33, 12};
+constexpr int kColumnShares[] = {7, 14, 32, 35, 12};
 
 constexpr int kCompanderPositionOn = 0;
 constexpr int kCompanderPositionOff = 1;
@@ -84,7 +70,8 @@ constexpr int kCompanderPositionOff = 1;
 CFrequencyView::CFrequencyView() : CBaseView(PageKind::RfFrequency, kControls, kLayout)
 {
     On(EventKind::ItemChosen, kTable, [this](const FormEvent& e) { RowChosen(e.index); });
-    On(EventKind::Scrolled, kTable, [this](const FormEvent& e) { Site().FrequencyPosition().topRow = e.index; });
+    On(EventKind::Scrolled, kTable,
+       [this](const FormEvent& e) { Site().FrequencyPosition().topRow = e.index; });
     On(EventKind::Pressed, kEdit, [this](const FormEvent&) { EditOrSave(); });
 }
 
@@ -136,7 +123,8 @@ void CFrequencyView::LoadListData()
         const bool compander = CompanderShown();
         const int columns = compander ? 5 : 4;
         const int narrower = count > kRowsWithoutScrollBar ? 6 : 0;
-        const int headings[] = {kMsgIndex, kMsgFrequencyMHz, kMsgBandwidth, kMsgPowerLevel, kMsgCompander};
+        const int headings[] = {kMsgIndexColumn, kMsgFrequencyColumn, kMsgBandwidthColumn,
+                                kMsgPowerLevelColumn, kMsgCompander};
         std::vector<TableColumn> list;
         for (int c = 0; c < columns; ++c) {
             int share = kColumnShares[c];
@@ -222,11 +210,12 @@ void CFrequencyView::Select(int row)
     memory.topRow = form.Get(kTable).topRow;
 
     const Entry& entry = m_entries[static_cast<std::size_t>(row)];
-    form.SetText(kFrequency, frequency_text::Megahertz(entry.frequency, Site().Settings().DecimalSeparator()));
+    form.SetText(kFrequency,
+                 frequency_text::Megahertz(entry.frequency, Site().Settings().DecimalSeparator()));
     form.SetSelection(kBandwidth, static_cast<int>(entry.bandwidth));
     form.SetSelection(kPower, static_cast<int>(entry.powerLevel));
-    form.SetSelection(kCompander,
-                      entry.compander == frequency_text::kCompanderOff ? kCompanderPositionOff : kCompanderPositionOn);
+    form.SetSelection(kCompander, entry.compander == frequency_text::kCompanderOff ? kCompanderPositionOff
+                                                                                   : kCompanderPositionOn);
     // A 25 kHz-only entry has its compander off for good.
     form.SetEnabled(kEdit, !IsWideOnly(row));
 }
@@ -247,8 +236,8 @@ void CFrequencyView::Edit()
     m_editing = true;
     form.SetEnabled(kCompander, true);
     form.SetEnabled(kTable, false);
-    form.SetText(kEdit, Text(kMsgSave));
-    form.SetText(kDelete, Text(kMsgCancel));
+    form.SetText(kEdit, Text(kMsgSaveButton));
+    form.SetText(kDelete, Text(kMsgCancelEdit));
     form.SetEnabled(kAdd, false);
     form.SetFocus(kCompander);
 }
@@ -267,8 +256,9 @@ bool CFrequencyView::Save()
         }
         const int bandwidth = form.Selection(kBandwidth);
         int power = form.Selection(kPower);
-        const int compander = form.Selection(kCompander) == kCompanderPositionOff ? frequency_text::kCompanderOff
-                                                                                   : frequency_text::kCompanderOn;
+        const int compander = form.Selection(kCompander) == kCompanderPositionOff
+                                  ? frequency_text::kCompanderOff
+                                  : frequency_text::kCompanderOn;
         if (channel_rules::PowerClass(Root()) == '4' && Is2WFrequency(*frequency) &&
             power != frequency_text::kNarrowOnly) {
             if (text::ShowMessage(Prompt(), kMsgTwoWattPowerQuestion, kPromptOkCancel | kPromptWarning) !=
@@ -277,8 +267,8 @@ bool CFrequencyView::Save()
             power = frequency_text::kNarrowOnly;
             form.SetSelection(kPower, power);
         }
-        const EditResult result = Session().SetFreqAttributeValue(Root().GetChildByName(el::kFrequencies), *frequency,
-                                                                  bandwidth, power, compander, m_row);
+        const EditResult result = Session().SetFreqAttributeValue(
+            Root().GetChildByName(el::kFrequencies), *frequency, bandwidth, power, compander, m_row);
         if (!result.Accepted())
             return false;
 
@@ -305,9 +295,9 @@ void CFrequencyView::LeaveEditMode()
     for (ControlId id : kHiddenInputs)
         form.SetEnabled(id, false);
     form.SetEnabled(kCompander, false);
-    form.SetText(kAdd, Text(kMsgAdd));
-    form.SetText(kEdit, Text(kMsgEdit));
-    form.SetText(kDelete, Text(kMsgDelete));
+    form.SetText(kAdd, Text(kMsgAddButton));
+    form.SetText(kEdit, Text(kMsgEditButton));
+    form.SetText(kDelete, Text(kMsgDeleteButton));
     form.SetEnabled(kEdit, m_row >= 0 && !IsWideOnly(m_row));
     form.SetEnabled(kTable, true);
 }

@@ -13,23 +13,16 @@ namespace {
 
 using C = CScanView;
 
-constexpr int kMsgTitle = 184;
-constexpr int kMsgAdd = 185;
-constexpr int kMsgRemove = 186;
-constexpr int kMsgAvailable = 187;
-constexpr int kMsgMembers = 188;
-constexpr int kMsgChannels = 197;
-
 constexpr Rect kAvailableRect{20, 78, 220, 300};
 constexpr Rect kMembersRect{380, 78, 220, 300};
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 590, 28}, kStyleNone, kMsgTitle},
-    {C::kAvailableLabel, ControlKind::Label, {20, 55, 220, 20}, kStyleNone, kMsgAvailable},
+    {C::kTitle, ControlKind::HeadingBand, {15, 15, 590, 28}, kStyleNone, kMsgScanListTitle},
+    {C::kAvailableLabel, ControlKind::Label, {20, 55, 220, 20}, kStyleNone, kMsgAvailableChannels},
     {C::kAvailable, ControlKind::Table, kAvailableRect, kMultiSelect, 0},
-    {C::kAdd, ControlKind::Button, {255, 170, 110, 26}, kStyleNone, kMsgAdd},
-    {C::kRemove, ControlKind::Button, {255, 210, 110, 26}, kStyleNone, kMsgRemove},
-    {C::kMembersLabel, ControlKind::Label, {380, 55, 220, 20}, kStyleNone, kMsgMembers},
+    {C::kAdd, ControlKind::Button, {255, 170, 110, 26}, kStyleNone, kMsgScanAdd},
+    {C::kRemove, ControlKind::Button, {255, 210, 110, 26}, kStyleNone, kMsgScanRemove},
+    {C::kMembersLabel, ControlKind::Label, {380, 55, 220, 20}, kStyleNone, kMsgScanListMembers},
     {C::kMembers, ControlKind::Table, kMembersRect, kMultiSelect, 0},
 };
 
@@ -85,8 +78,9 @@ void CScanView::LoadRes()
 {
     CBaseView::LoadRes();
     Form& form = GetForm();
-    form.SetColumns(kAvailable, {{Text(kMsgChannels), kAvailableRect.width, false}});
-    form.SetColumns(kMembers, {{Text(kMsgChannels), kMembersRect.width, false}});
+    // One column as wide as the list (0: the list's width less its frame and scroll bar).
+    form.SetColumns(kAvailable, {{Text(kMsgChannelsColumn), 0, false}});
+    form.SetColumns(kMembers, {{Text(kMsgChannelsColumn), 0, false}});
 }
 
 void CScanView::LoadData()

@@ -5,13 +5,10 @@
 #include "model/ProfileFormat.h"
 #include "pages/ChannelRules.h"
 #include "pages/FrequencyText.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 namespace trelk {
-
-namespace {
-constexpr int kMsgTwoWattLimit = 457;
-}
 
 ChannelFrequencyList ChannelFrequencyList::Build(const CDataItem& root, std::int64_t low, std::int64_t high,
                                                  bool rangeCheck, const std::string& decimalSeparator)

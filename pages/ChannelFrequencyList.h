@@ -21,8 +21,8 @@ public:
 
     // Reads the frequency table through the root item. With rangeCheck, frequencies below
     // low or above high are left out.
-    static ChannelFrequencyList Build(const CDataItem& root, std::int64_t low, std::int64_t high, bool rangeCheck,
-                                      const std::string& decimalSeparator);
+    static ChannelFrequencyList Build(const CDataItem& root, std::int64_t low, std::int64_t high,
+                                      bool rangeCheck, const std::string& decimalSeparator);
 
     const std::vector<Entry>& Entries() const noexcept { return m_entries; }
     std::vector<std::string> Texts() const;

@@ -84,17 +84,22 @@ void Form::SetText(ControlId id, const std::string& text)
     Changed(id, Assign(Mutable(id).text, text) ? kChangedText : 0);
 }
 
+// New entries start without a selection, shown from the top.
+static unsigned ClearSelection(Control& control)
+{
+    if (control.selection == -1 && control.selections.empty() && control.topRow == 0)
+        return 0;
+    control.selection = -1;
+    control.selections.clear();
+    control.topRow = 0;
+    return kChangedSelection;
+}
+
 void Form::SetItems(ControlId id, std::vector<std::string> items)
 {
     Control& control = Mutable(id);
-    unsigned changes = Assign(control.items, items) ? kChangedItems : 0;
-    if (control.selection != -1 || !control.selections.empty() || control.topRow != 0) {
-        control.selection = -1;
-        control.selections.clear();
-        control.topRow = 0;
-        changes |= kChangedSelection;
-    }
-    Changed(id, changes);
+    const unsigned changes = Assign(control.items, items) ? kChangedItems : 0;
+    Changed(id, changes | ClearSelection(control));
 }
 
 void Form::AddItem(ControlId id, const std::string& item)
@@ -111,14 +116,8 @@ void Form::SetColumns(ControlId id, std::vector<TableColumn> columns)
 void Form::SetRows(ControlId id, std::vector<std::vector<std::string>> rows)
 {
     Control& control = Mutable(id);
-    unsigned changes = Assign(control.rows, rows) ? kChangedItems : 0;
-    if (control.selection != -1 || !control.selections.empty() || control.topRow != 0) {
-        control.selection = -1;
-        control.selections.clear();
-        control.topRow = 0;
-        changes |= kChangedSelection;
-    }
-    Changed(id, changes);
+    const unsigned changes = Assign(control.rows, rows) ? kChangedItems : 0;
+    Changed(id, changes | ClearSelection(control));
 }
 
 void Form::SetCell(ControlId id, int row, int column, const std::string& text)
@@ -328,7 +327,8 @@ bool Form::Send(const FormEvent& event)
     const Control& control = Get(event.id);
     switch (event.kind) {
     case EventKind::TextTyped: {
-        SetText(event.id, control.maxLength > 0 ? FirstCharacters(event.text, control.maxLength) : event.text);
+        SetText(event.id,
+                control.maxLength > 0 ? FirstCharacters(event.text, control.maxLength) : event.text);
         break;
     }
     case EventKind::FocusGained:

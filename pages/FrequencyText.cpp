@@ -1,5 +1,6 @@
 #include "pages/FrequencyText.h"
 
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cmath>
@@ -9,23 +10,12 @@ namespace trelk::frequency_text {
 
 namespace {
 
-constexpr int kMsgNarrow = 189;
-constexpr int kMsgWide = 190;
-constexpr int kMsgNarrowOnly = 386;
-constexpr int kMsgWideOnly = 387;
-constexpr int kMsgSelectableNarrow = 289;
-constexpr int kMsgSelectableWide = 290;
-constexpr int kMsgLowOnly = 388;
-constexpr int kMsgHighOnly = 389;
-constexpr int kMsgSelectableLow = 294;
-constexpr int kMsgSelectableHigh = 295;
-constexpr int kMsgOn = 465;
-constexpr int kMsgOff = 466;
 constexpr const char* kNotApplicable = "N/A";
 
 std::string WithSeparator(std::string text, const std::string& decimalSeparator)
 {
-    for (std::size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + decimalSeparator.size()))
+    for (std::size_t at = text.find('.'); at != std::string::npos;
+         at = text.find('.', at + decimalSeparator.size()))
         text.replace(at, 1, decimalSeparator);
     return text;
 }
@@ -84,7 +74,7 @@ std::optional<std::uint32_t> ParseMegahertz(const std::string& text, const std::
 
 std::string BandwidthValue(bool wide, const std::string& decimalSeparator)
 {
-    return WithSeparator(text::Message(wide ? kMsgWide : kMsgNarrow), decimalSeparator);
+    return WithSeparator(text::Message(wide ? kMsgBandwidthWide : kMsgBandwidthNarrow), decimalSeparator);
 }
 
 std::string BandwidthText(std::int64_t code, const std::string& decimalSeparator)
@@ -110,9 +100,9 @@ std::string PowerLevelText(std::int64_t code)
 {
     switch (code) {
     case kNarrowOnly:
-        return text::Message(kMsgLowOnly);
+        return text::Message(kMsgLowPowerOnly);
     case kWideOnly:
-        return text::Message(kMsgHighOnly);
+        return text::Message(kMsgHighPowerOnly);
     case kSelectableNarrow:
         return text::Message(kMsgSelectableLow);
     case kSelectableWide:

@@ -1,10 +1,15 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CAudioSettingView.h"
+#include "pages/CButtonsView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
+#include "pages/CCustomizedDPLView.h"
+#include "pages/CCustomizedPLView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
+#include "pages/CSettingView.h"
 #include "platform/text/MessageIds.h"
 
 #include <array>
@@ -19,9 +24,9 @@ struct Title {
     int textId;
 };
 constexpr Title kTitles[kPageKindCount] = {
-    {1013, kMsgRadioInformation},   {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
-    {1075, kMsgTreeButtons},        {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
-    {1058, kMsgTreeChannels},       {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
+    {1013, kMsgRadioInformation},  {1048, kMsgTreeGeneralSettings}, {1019, kMsgTreeAudioSettings},
+    {1075, kMsgTreeButtons},       {1069, kMsgTreeRfFrequency},     {1061, kMsgTreeChannels},
+    {1058, kMsgTreeChannels},      {1035, kMsgScanListTitle},       {1077, kMsgTreeCustomizedPL},
     {1090, kMsgTreeCustomizedDPL},
 };
 
@@ -57,6 +62,16 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::GeneralSettings:
+        return std::make_unique<CSettingView>();
+    case PageKind::AudioSettings:
+        return std::make_unique<CAudioSettingView>();
+    case PageKind::Buttons:
+        return std::make_unique<CButtonsView>();
+    case PageKind::CustomizedPL:
+        return std::make_unique<CCustomizedPLView>();
+    case PageKind::CustomizedDPL:
+        return std::make_unique<CCustomizedDPLView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:

@@ -11,12 +11,14 @@ namespace trelk::pages {
 ProfileWindowModel::ProfileWindowModel(IDocument& document, IPrompt& prompt, const ProductSettings& settings,
                                        std::string helpFilePath)
     : m_document(document), m_prompt(prompt), m_settings(settings), m_helpFilePath(std::move(helpFilePath)),
-      m_session(prompt), m_tree(*this)
+      m_session(prompt), m_tree(*this),
+      m_undo({[this] { return m_document.ProfileXml(); },
+              [this](const std::string& xml) { return m_document.RestoreProfileXml(xml); },
+              [this] { return m_document.IsModified(); },
+              [this](bool modified) { m_document.SetModified(modified); }})
 {
-    m_session.SetChangeListener([this] {
-        m_document.SetModified(true);
-        Snapshot();
-    });
+    m_session.AddChangeListener([this] { m_undo.Changed(); });
+    m_session.SetChangeListener([this] { m_document.SetModified(true); });
 }
 
 ProfileWindowModel::~ProfileWindowModel()
@@ -30,9 +32,7 @@ void ProfileWindowModel::Open()
 {
     m_tree.OnInitialUpdate();
     // The fix-ups of the build may have changed the profile: that is where undo starts.
-    m_history.Reset(m_document.ProfileXml());
-    if (!m_document.IsModified())
-        m_history.MarkSaved();
+    m_undo.Reset();
 }
 
 const CDataItem& ProfileWindowModel::RootItem() const
@@ -42,14 +42,8 @@ const CDataItem& ProfileWindowModel::RootItem() const
 
 void ProfileWindowModel::SetModified()
 {
+    m_undo.Changed();
     m_document.SetModified(true);
-    Snapshot();
-}
-
-void ProfileWindowModel::Snapshot()
-{
-    if (!m_restoring)
-        m_history.Push(m_document.ProfileXml());
 }
 
 void ProfileWindowModel::NotifyPageUpdate(const void* sender, std::uint32_t hint)
@@ -128,41 +122,6 @@ bool ProfileWindowModel::PrepareForCommand()
 {
     m_tree.CommitPendingLabel();
     return ValidateCurrentPage();
-}
-
-void ProfileWindowModel::Restore(const std::string& xml)
-{
-    const std::uint32_t shown = m_tree.Has(m_tree.Selected()) ? m_tree.Get(m_tree.Selected()).data : 0;
-    m_restoring = true;
-    const bool restored = m_document.RestoreProfileXml(xml);
-    m_restoring = false;
-    if (!restored)
-        return;
-    m_document.SetModified(!m_history.IsAtSaved());
-    m_tree.Rebuild(shown);
-    m_tree.RefreshChannelIcons();
-}
-
-bool ProfileWindowModel::Undo()
-{
-    // An edit still open on the page is committed first, so that it is what gets undone.
-    if (!PrepareForCommand() || !m_history.CanUndo())
-        return false;
-    Restore(m_history.Undo());
-    return true;
-}
-
-bool ProfileWindowModel::Redo()
-{
-    if (!m_history.CanRedo())
-        return false;
-    Restore(m_history.Redo());
-    return true;
-}
-
-void ProfileWindowModel::MarkSaved()
-{
-    m_history.MarkSaved();
 }
 
 } // namespace trelk::pages

@@ -4,7 +4,7 @@
 #include "pages/CBaseView.h"
 #include "pages/CZantTrelkTreeView.h"
 #include "pages/PageSite.h"
-#include "pages/UndoHistory.h"
+#include "pages/ProfileUndo.h"
 
 #include <functional>
 #include <memory>
@@ -66,12 +66,12 @@ public:
 
     // Undo and redo of accepted changes (pages and tree alike). After either, the tree is
     // built again and the page of the same item is shown.
-    bool CanUndo() const noexcept { return m_history.CanUndo(); }
-    bool CanRedo() const noexcept { return m_history.CanRedo(); }
-    bool Undo();
-    bool Redo();
+    bool CanUndo() const noexcept { return m_undo.CanUndo(); }
+    bool CanRedo() const noexcept { return m_undo.CanRedo(); }
+    bool Undo() { return m_undo.Undo(m_tree, *this); }
+    bool Redo() { return m_undo.Redo(m_tree, *this); }
     // The document was saved: undoing back to here clears the modified mark.
-    void MarkSaved();
+    void MarkSaved() { m_undo.MarkSaved(); }
 
     // Before Save, Write and Report: the pending tree label is committed, then the shown
     // page validates. False cancels the command.
@@ -96,8 +96,6 @@ public:
 
 private:
     void Posted();
-    void Restore(const std::string& xml);
-    void Snapshot();
 
     IDocument& m_document;
     IPrompt& m_prompt;
@@ -113,10 +111,9 @@ private:
     std::function<void()> m_postHook;
     IHelpPane* m_helpPane = nullptr;
     EditCommandFlags m_editCommands;
-    UndoHistory m_history;
+    ProfileUndo m_undo;
     int m_channelIndex = 0;
     Size m_pageSize;
-    bool m_restoring = false;
 };
 
 } // namespace trelk::pages

@@ -23,7 +23,8 @@ void ScanList::Read(const CDataItem& root)
         CDataItem channel = channels.GetChildByIndex(i);
         if (!channel.IsBound())
             break;
-        records.push_back({channel.GetAttributeText(at::kName), channel.GetAttributeNumber(at::kInScanlist) != 0,
+        records.push_back({channel.GetAttributeText(at::kName),
+                           channel.GetAttributeNumber(at::kInScanlist) != 0,
                            channel.GetAttributeNumber(at::kDisableChannel) != 0});
     }
     m_records = std::move(records);
@@ -52,7 +53,8 @@ EditResult ScanList::Move(EditSession& session, const CDataItem& root, const std
 {
     CDataItem channels = root.GetChildByName(el::kChannels);
     auto write = [&](std::size_t position, bool value) {
-        return session.SetAttributeValue(channels.GetChildByIndex(static_cast<int>(position)), at::kInScanlist,
+        return session.SetAttributeValue(channels.GetChildByIndex(static_cast<int>(position)),
+                                         at::kInScanlist,
                                          xml::TypedValue(static_cast<std::int32_t>(value ? 1 : 0)));
     };
 

@@ -39,14 +39,6 @@ inline constexpr int kMaxCode = 219;
 // Inverted code n stands for normal code n - kInversionOffset.
 inline constexpr int kInversionOffset = 91;
 
-// Message numbers of the texts codes are shown with.
-inline constexpr int kMsgNoCode = 435;
-inline constexpr int kMsgCustomizedPl = 471;
-inline constexpr int kMsgDpl = 479;
-inline constexpr int kMsgInvertedDpl = 480;
-inline constexpr int kMsgHertz = 482;
-inline constexpr int kMsgCustomizedDpl = 525;
-
 // The table text of a standard code (1 to 123) in its source form: "." as the decimal point,
 // "DPL" and "Hz" untranslated ("67.0 Hz", "DPL 023", "69.30 Hz"). Null for any other code.
 const char* TableText(int code);

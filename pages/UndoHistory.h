@@ -22,6 +22,8 @@ public:
     const std::string& Redo();
     // The position now is the saved state; whether the position is the saved one.
     void MarkSaved() noexcept { m_saved = m_position; }
+    // No state of the history is saved (a profile that was never saved).
+    void ForgetSaved() noexcept { m_saved = static_cast<std::size_t>(-1); }
     bool IsAtSaved() const noexcept { return m_position == m_saved; }
     std::size_t Size() const noexcept { return m_states.size(); }
 

@@ -5,7 +5,7 @@ trelk_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 trelk_packages=(
   build-essential cmake ninja-build pkg-config ccache locales python3
-  libxml2-dev libxslt1-dev libftdi1-dev
+  libxml2-dev libxslt1-dev libftdi1-dev libusb-1.0-0-dev libpcre2-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools dbus
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev

@@ -1,8 +1,9 @@
 #include "app/binder/BinderViews.h"
 
 #include "app/binder/InstallBinder.h"
-#include "pages/PageCatalog.h"
+#include "pages/ProfileWindowModel.h"
 
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace trelk::binder {
@@ -19,76 +20,41 @@ QVBoxLayout* BareLayout(QWidget* widget)
 
 } // namespace
 
-TreeView::TreeView(app::IPageHost& host, QWidget* parent) : QWidget(parent), m_model(host)
+TreeView::TreeView(app::IPageHost& host, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("treeView"));
-    m_widget = new TreeWidget(m_model, this);
+    m_widget = new TreeWidget(host.Model().Tree(), this);
     BareLayout(this)->addWidget(m_widget);
     setFocusProxy(m_widget);
 }
 
 TreeView::~TreeView()
 {
-    // The widget watches the model: it goes first.
+    // The widget stops watching the model before the view goes.
     delete m_widget;
 }
 
-void TreeView::InitialUpdate()
+PageView::PageView(pages::CBaseView& page, QWidget* parent) : QWidget(parent), m_page(page)
 {
-    // Builds the items and shows the Radio Information page; the widget follows the model.
-    m_model.OnInitialUpdate();
-    m_widget->Reload();
-}
-
-void TreeView::OnDocumentUpdate(const void* sender, std::uint32_t hint)
-{
-    m_model.OnUpdate(sender, hint);
-}
-
-void TreeView::RefreshChannelIcons()
-{
-    m_model.RefreshChannelIcons();
-}
-
-bool TreeView::OnEditCommand(app::EditCommand command)
-{
-    switch (command) {
-    case app::EditCommand::Add:
-        m_model.OnAdd();
-        return true;
-    case app::EditCommand::Delete:
-        m_model.OnDelete();
-        return true;
-    case app::EditCommand::Rename:
-        m_model.OnRename();
-        return true;
-    }
-    return false;
-}
-
-PageView::PageView(std::unique_ptr<pages::CBaseView> page, app::IPageHost& host, QWidget* parent)
-    : QWidget(parent), m_host(host), m_page(std::move(page))
-{
-    setObjectName(QStringLiteral("page%1").arg(static_cast<int>(m_page->Kind())));
-    m_form = new FormView(m_page->GetForm(), this);
+    setObjectName(QStringLiteral("page%1").arg(static_cast<int>(m_page.Kind())));
+    m_form = new FormView(m_page.GetForm(), this);
     BareLayout(this)->addWidget(m_form);
+    // The page lays itself out in page pixels: the view's size less its scaling.
+    m_form->SetResizeHandler([this](int width, int height) { m_page.OnSize(width, height); });
+}
+
+void PageView::focusInEvent(QFocusEvent* event)
+{
+    // Focus given to the page goes to its first control the keyboard can reach.
+    QWidget::focusInEvent(event);
+    if (QWidget* first = m_form->WidgetOf(m_page.GetForm().NextInTabOrder(0)))
+        first->setFocus(event->reason());
 }
 
 PageView::~PageView()
 {
-    // The form view watches the page's form: it goes before the page.
+    // The form view stops watching the page's form before the view goes.
     delete m_form;
-}
-
-void PageView::InitialUpdate()
-{
-    m_page->OnInitialUpdate(m_host);
-    m_form->SetResizeHandler([this](int width, int height) { m_page->OnSize(width, height); });
-}
-
-void PageView::OnDocumentUpdate(const void* sender, std::uint32_t hint)
-{
-    m_page->OnDocumentUpdate(sender, hint);
 }
 
 app::IPaneView* BinderPageFactory::CreateTree(app::IPageHost& host, QWidget* parent)
@@ -96,12 +62,10 @@ app::IPaneView* BinderPageFactory::CreateTree(app::IPageHost& host, QWidget* par
     return new TreeView(host, parent);
 }
 
-app::IPageView* BinderPageFactory::CreatePage(int pageKind, app::IPageHost& host, QWidget* parent)
+app::IPageView* BinderPageFactory::CreatePage(pages::CBaseView& page, app::IPageHost& /*host*/,
+                                              QWidget* parent)
 {
-    const pages::PageInfo* info = pages::FindPageInfo(pageKind);
-    if (info == nullptr)
-        return nullptr;
-    return new PageView(pages::MakePage(info->kind), host, parent);
+    return new PageView(page, parent);
 }
 
 void InstallBinder()

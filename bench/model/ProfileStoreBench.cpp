@@ -1,6 +1,7 @@
 // The profile store on the product's installation data: opening a 19-channel profile file
 // (read, descramble, parse, convert, validate, bind) with the engine already running, and
 // one edit accepted by a rule-script hook.
+#include "bench/support/Installation.h"
 #include "model/CRadioDataModel.h"
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
@@ -20,33 +21,9 @@ namespace {
 
 using namespace trelk;
 
-class SilentPrompt final : public IPrompt {
-public:
-    PromptAnswer Show(const std::string&, unsigned, int) override { return PromptAnswer::Ok; }
-};
-
-// The build tree's installation, started up once.
-struct Installation {
-    SilentPrompt prompt;
-    std::string dir = (std::filesystem::temp_directory_path() / "trelk-model-bench").string();
-    config::ConfigStore store{TRELK_BUILD_DIR "/machine.conf", dir + "/user.conf"};
-
-    Installation()
-    {
-        std::filesystem::create_directories(dir);
-        SetCurrentPrompt(&prompt);
-        config::SetCurrentConfig(&store);
-        StartupOutcome outcome = RunStartupCore(CurrentProductSettings());
-        if (!outcome.ok) {
-            std::fprintf(stderr, "start-up failed: %s\n", outcome.step.c_str());
-            std::abort();
-        }
-    }
-};
-
-Installation& Install()
+bench::Installation& Install()
 {
-    static Installation installation;
+    static bench::Installation installation("trelk-model-bench");
     return installation;
 }
 

@@ -1,62 +1,38 @@
 // The channel page on the product's installation data, in a profile window without widgets:
 // opening the page of a channel of a 19-channel profile, and one edit from the list handler
 // to the stored value (the rule script's hook included). Targets: 30 ms and 1 ms.
-#include "model/CRadioDataModel.h"
-#include "model/ProductSettings.h"
-#include "model/StartupCore.h"
+#include "bench/support/Installation.h"
 #include "pages/CChannelView.h"
 #include "pages/ProfileWindowModel.h"
-#include "platform/base/Prompt.h"
-#include "tests/support/ScopedConfig.h"
+#include "pages/StoreDocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
 using namespace trelk;
 
-class SilentPrompt final : public IPrompt {
-public:
-    PromptAnswer Show(const std::string&, unsigned, int) override { return PromptAnswer::Ok; }
-};
-
-class Document final : public pages::ProfileWindowModel::IDocument {
-public:
-    explicit Document(IPrompt& prompt) : store(&prompt) {}
-    const CDataItem& Root() const override { return store.GetRootDataItem(); }
-    bool IsModified() const override { return modified; }
-    void SetModified(bool value) override { modified = value; }
-    std::string ProfileXml() const override { return store.GetProfileDocument().Xml(); }
-    bool RestoreProfileXml(const std::string& xml) override { return store.LoadProfile(xml, false); }
-    CRadioDataModel store;
-    bool modified = false;
-};
-
 // A window on the 5 W display template, which has all 19 channels in use.
 struct Window {
-    SilentPrompt prompt;
-    testing::ScopedConfig config{TRELK_DATA_DIR};
-    Document document{prompt};
+    bench::Installation installation{"trelk-channel-page-bench"};
+    pages::StoreDocument document{&installation.prompt};
     std::unique_ptr<pages::ProfileWindowModel> window;
 
     Window()
     {
-        SetCurrentPrompt(&prompt);
-        if (!RunStartupCore(CurrentProductSettings()).ok ||
-            !document.store.LoadProfile(TRELK_DATA_DIR "/profiletemplate/KUD51912.ky0", true)) {
-            std::fprintf(stderr, "start-up or profile load failed\n");
+        if (!document.store.LoadProfile(TRELK_DATA_DIR "/profiletemplate/KUD51912.ky0", true)) {
+            std::fprintf(stderr, "the profile did not load\n");
             std::abort();
         }
-        window = std::make_unique<pages::ProfileWindowModel>(document, prompt, CurrentProductSettings(), "help");
+        window = std::make_unique<pages::ProfileWindowModel>(document, installation.prompt, CurrentProductSettings(),
+                                                             "help");
         window->SetPageSize(700, 500);
         window->Open();
     }
-    ~Window() { SetCurrentPrompt(nullptr); }
 
     pages::CChannelView& ShowChannel(int channel)
     {
@@ -92,8 +68,10 @@ void BM_ChannelPageEdit(benchmark::State& state)
         form.Choose(pages::CChannelView::kRxCode, code);
         code = code % 200 + 1;
     }
-    if (window.document.store.GetRootDataItem().GetChildByName("channels").GetChildByIndex(18).GetAttributeNumber(
-            "rx_code") == 0)
+    if (window.document.store.GetRootDataItem()
+            .GetChildByName("channels")
+            .GetChildByIndex(18)
+            .GetAttributeNumber("rx_code") == 0)
         state.SkipWithError("the edits did not reach the profile");
 }
 BENCHMARK(BM_ChannelPageEdit)->Unit(benchmark::kMicrosecond);

@@ -152,6 +152,7 @@ public:
         while (written < count) {
             int moved = 0;
             const int size = static_cast<int>(std::min(count - written, chunk));
+            // libftdi1 names endpoints from the chip's side: in_ep is the one the chip takes data on.
             const int result = libusb_bulk_transfer(m_context->usb_dev, static_cast<unsigned char>(m_context->in_ep),
                                                     const_cast<std::uint8_t*>(buffer + written), size, &moved,
                                                     m_context->usb_write_timeout);

@@ -45,7 +45,8 @@ public:
         }
         m_fd = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) {
-            m_error = "The configuration directory '" + dir.string() + "' cannot be written to: " + std::strerror(errno);
+            m_error = "The configuration directory '" + dir.string() +
+                      "' cannot be written to: " + std::strerror(errno);
             return;
         }
         while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -823,6 +823,7 @@ Variant KeepType(const Variant& value, DoubleFn onDouble, WholeFn onWhole)
     }
     case VarType::Currency: return Variant::Currency(static_cast<int64_t>(onDouble(v.RawCurrency() / 10000.0) * 10000.0));
     case VarType::Date: return Variant::Date(onDouble(v.RawDouble()));
+    case VarType::Single: return Variant::Single(static_cast<float>(onDouble(v.RawDouble())));
     default: return Variant(onDouble(ops::ToDouble(v)));
     }
 }
@@ -868,6 +869,8 @@ Variant FnRound(Interpreter&, Args a)
         r = d;
     if (v.Type() == VarType::Currency)
         return Variant::Currency(static_cast<int64_t>(ops::BankersRound(r * 10000.0)));
+    if (v.Type() == VarType::Single)
+        return Variant::Single(static_cast<float>(r));
     return Variant(r);
 }
 
@@ -1510,6 +1513,18 @@ Variant FnErr(Interpreter& in, Args) { return Variant(std::shared_ptr<IScriptObj
 
 // The sandbox: a rule script reaches only what the host passes to it.
 Variant FnRefused(Interpreter&, Args) { Raise(kErrPermissionDenied); }
+Variant FnEval(Interpreter& in, Args a) { return in.EvalText(Str(a[0])); }
+Variant FnExecute(Interpreter& in, Args a)
+{
+    in.ExecuteText(Str(a[0]), false);
+    return Variant();
+}
+Variant FnExecuteGlobal(Interpreter& in, Args a)
+{
+    in.ExecuteText(Str(a[0]), true);
+    return Variant();
+}
+Variant FnGetRef(Interpreter& in, Args a) { return in.GetRef(Str(a[0])); }
 
 Variant FnScriptEngine(Interpreter&, Args) { return Variant("VBScript"); }
 Variant FnMajor(Interpreter&, Args) { return Variant(int32_t(5)); }
@@ -1548,8 +1563,8 @@ const BuiltinDef kBuiltins[] = {
     {"monthname", 1, 2, FnMonthName}, {"weekdayname", 1, 3, FnWeekdayName}, {"datevalue", 1, 1, FnDateValue},
     {"timevalue", 1, 1, FnTimeValue}, {"formatdatetime", 1, 2, FnFormatDateTime},
     {"msgbox", 1, 5, FnMsgBox}, {"print", 0, 64, FnPrint}, {"err", 0, 0, FnErr},
-    {"createobject", 1, 2, FnRefused}, {"getobject", 0, 2, FnRefused}, {"execute", 1, 1, FnRefused},
-    {"executeglobal", 1, 1, FnRefused}, {"eval", 1, 1, FnRefused}, {"getref", 1, 1, FnRefused},
+    {"createobject", 1, 2, FnRefused}, {"getobject", 0, 2, FnRefused}, {"execute", 1, 1, FnExecute},
+    {"executeglobal", 1, 1, FnExecuteGlobal}, {"eval", 1, 1, FnEval}, {"getref", 1, 1, FnGetRef},
     {"inputbox", 1, 7, FnRefused},
     {"scriptengine", 0, 0, FnScriptEngine}, {"scriptenginemajorversion", 0, 0, FnMajor},
     {"scriptengineminorversion", 0, 0, FnMinor}, {"scriptenginebuildversion", 0, 0, FnBuild},

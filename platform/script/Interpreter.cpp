@@ -2,6 +2,8 @@
 
 #include "platform/script/Builtins.h"
 #include "platform/script/IScriptSite.h"
+#include "platform/script/Parser.h"
+#include "platform/script/RegExpObject.h"
 #include "platform/script/StackGuard.h"
 #include "platform/script/VariantOps.h"
 
@@ -525,6 +527,97 @@ Variant Interpreter::InvokeInstance(ClassInstance& inst, std::string_view rawNam
 }
 
 // ---------------------------------------------------------------------------------------
+// Script text run by the script, and procedure references
+
+namespace {
+
+// A procedure reference from GetRef: calling its default member calls the procedure.
+class ProcRef final : public IScriptObject {
+public:
+    ProcRef(std::shared_ptr<Interpreter> in, const ProcDef& proc) : m_in(std::move(in)), m_proc(&proc) {}
+    std::string TypeName() const override { return "Object"; }
+    Variant Invoke(std::string_view name, InvokeKind kind, ArgList args) override
+    {
+        if (m_in->IsShutDown())
+            Raise(kErrObjectRequired);
+        if (!name.empty() || kind == InvokeKind::Put || kind == InvokeKind::PutRef)
+            Raise(kErrNoMember, std::string(name));
+        return m_in->CallProc(*m_proc, nullptr, args);
+    }
+
+private:
+    std::shared_ptr<Interpreter> m_in;
+    const ProcDef* m_proc;
+};
+
+// An error that leaves script text run by Execute or Eval is reported on the statement that
+// ran the text: its line within the text means nothing to the script.
+[[noreturn]] void RaiseFromText(const ScriptError& e)
+{
+    ScriptError out(e.Number(), e.Description(), e.Detail());
+    out.SetSource(e.Source());
+    out.SetHelp(e.HelpFile(), e.HelpContext());
+    if (e.Fatal())
+        out.SetFatal();
+    throw out;
+}
+
+} // namespace
+
+Variant Interpreter::EvalText(const std::string& text)
+{
+    const ClassDef* cls = m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, m_frame->proc, cls, true);
+        m_globals.resize(m_program->globalNames.size());
+        return fragment.expr->Eval(*this);
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+void Interpreter::ExecuteText(const std::string& text, bool global)
+{
+    const ClassDef* cls = !global && m_frame->me ? m_frame->me->cls : nullptr;
+    Fragment fragment;
+    try {
+        fragment = ParseFragment(text, *m_program, global ? nullptr : m_frame->proc, cls, false);
+        m_globals.resize(m_program->globalNames.size());
+        // The text runs in the caller's frame (Execute) or the global one (ExecuteGlobal), with
+        // error handling of its own: an error it does not trap ends it and goes to the caller.
+        Frame* saved = m_frame;
+        Frame& runIn = global ? m_globalFrame : *m_frame;
+        struct Restore {
+            Frame*& slot;
+            Frame* saved;
+            Frame& runIn;
+            bool resume;
+            ~Restore()
+            {
+                slot = saved;
+                runIn.resumeNext = resume;
+            }
+        } restore{m_frame, saved, runIn, runIn.resumeNext};
+        runIn.resumeNext = false;
+        m_frame = &runIn;
+        (void)ExecBlock(fragment.code); // its Exit statements cannot leave the caller
+    } catch (const ScriptError& e) {
+        m_globals.resize(m_program->globalNames.size());
+        RaiseFromText(e);
+    }
+}
+
+Variant Interpreter::GetRef(const std::string& name)
+{
+    auto proc = m_program->globalProcs.find(ops::LowerAscii(name));
+    if (proc == m_program->globalProcs.end())
+        Raise(kErrInvalidCall, name);
+    return Variant(std::shared_ptr<IScriptObject>(std::make_shared<ProcRef>(shared_from_this(), *proc->second)));
+}
+
+// ---------------------------------------------------------------------------------------
 // Class instances and Err
 
 ClassInstance::ClassInstance(std::shared_ptr<Interpreter> in, const ClassDef& c) : interp(std::move(in)), cls(&c)
@@ -628,6 +721,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
 // ---------------------------------------------------------------------------------------
 // Expressions
 
+namespace {
+
+// Subscripts of an element assignment as plain values: what they are converted with must not
+// run script code once a pointer into an array is held.
+void EvalSubscripts(Interpreter& in, const ExprList& args, ArgPack& pack)
+{
+    in.EvalArgs(args, pack, false);
+    for (Variant* r : pack.refs)
+        if (r->IsObject())
+            *r = LetValue(*r);
+}
+
+} // namespace
+
 void Expr::Assign(Interpreter&, Variant, bool) const { Raise(kErrIllegalAssign); }
 
 void Expr::CallStatement(Interpreter& in) const { (void)Eval(in); }
@@ -655,7 +762,18 @@ bool NameExpr::ArrayElement(Interpreter& in, size_t& offset) const
 Variant* NameExpr::RefUnchecked(Interpreter& in) const
 {
     switch (bind.kind) {
-    case Binding::Local: return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
+    case Binding::Local:
+        if (bind.implicitLocal) [[unlikely]] {
+            const size_t names = in.Code().globalNames.size();
+            if (globalsSeen != names) {
+                auto g = in.Code().globalSlots.find(lower);
+                globalSlot = g == in.Code().globalSlots.end() ? -1 : g->second;
+                globalsSeen = names;
+            }
+            if (globalSlot >= 0)
+                return &in.Global(globalSlot);
+        }
+        return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
     case Binding::Global: return &in.Global(bind.slot);
     case Binding::Field: return &in.CurrentFrame().me->fields[static_cast<size_t>(bind.slot)];
     default: return nullptr;
@@ -709,6 +827,18 @@ Variant NameExpr::Eval(Interpreter& in) const
         }
         return bind.builtin->fn(in, values);
     }
+    case Binding::Late: {
+        auto proc = in.Code().globalProcs.find(lower);
+        if (proc != in.Code().globalProcs.end())
+            return in.CallProcExprs(*proc->second, nullptr, args);
+        // Or a variable ExecuteGlobal has added since: an array element or a default member.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
+            Raise(kErrTypeMismatch, name);
+        ArgPack pack;
+        in.EvalArgs(args, pack, false);
+        return in.IndexValue(in.Global(slot->second), pack.refs, name);
+    }
     case Binding::Undefined:
     default:
         Raise(hasArgs || isCallStatement ? kErrTypeMismatch : kErrUndefined, name);
@@ -748,6 +878,16 @@ void NameExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         return;
     }
     case Binding::Undefined: Raise(kErrUndefined, name);
+    case Binding::Late: {
+        // An element of a variable that ExecuteGlobal has added since.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
+            Raise(kErrTypeMismatch, name);
+        ArgPack pack;
+        EvalSubscripts(in, args, pack);
+        in.AssignIndexed(in.Global(slot->second), pack.refs, std::move(value), isSet, name);
+        return;
+    }
     default: Raise(kErrIllegalAssign, name);
     }
 }
@@ -865,7 +1005,7 @@ Variant IndexExpr::Eval(Interpreter& in) const
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
     if (isSet && !value.IsObject())
         Raise(kErrObjectRequired);
     // Converted before the place is found: a default property may run script code.
@@ -881,26 +1021,28 @@ void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
     in.AssignIndexed(b, pack.refs, std::move(value), isSet, std::string());
 }
 
+// The subscripts are evaluated before the place is found: evaluating them may change the
+// arrays the place lies in.
 Variant* IndexExpr::Place(Interpreter& in) const
 {
+    ArgPack pack;
+    EvalSubscripts(in, args, pack);
     Variant* outer = base->Place(in);
     if (!outer || !outer->IsArray())
         return nullptr;
-    ArgPack pack;
-    in.EvalArgs(args, pack, false);
     ArrayData& a = outer->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }
 
 Variant* NameExpr::Place(Interpreter& in) const
 {
-    Variant* v = RefUnchecked(in);
-    if (!v || !hasArgs)
-        return v;
-    if (!v->IsArray())
-        return nullptr;
+    if (!hasArgs)
+        return RefUnchecked(in);
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
+    Variant* v = RefUnchecked(in);
+    if (!v || !v->IsArray())
+        return nullptr;
     ArrayData& a = v->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }
@@ -959,9 +1101,18 @@ Variant UnaryExpr::Eval(Interpreter& in) const
 
 Variant NewExpr::Eval(Interpreter& in) const
 {
-    if (!cls)
-        Raise(kErrUndefined, className); // the name is no class: as for any unknown name
-    return in.NewInstance(*cls);
+    const ClassDef* c = cls;
+    if (!c) {
+        // A class ExecuteGlobal defined after this was parsed, or the built-in RegExp.
+        auto it = in.Code().classIndex.find(className);
+        if (it != in.Code().classIndex.end())
+            c = it->second;
+        else if (className == "regexp")
+            return NewRegExp();
+        else
+            Raise(kErrUndefined, className); // the name is no class: as for any unknown name
+    }
+    return in.NewInstance(*c);
 }
 
 Variant MeExpr::Eval(Interpreter& in) const

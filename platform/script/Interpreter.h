@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <memory_resource>
 #include <span>
@@ -89,15 +90,23 @@ public:
     Variant IndexValue(const Variant& base, ArgList args, const std::string& name);
     // Assigns to an element of an array, or calls an object's default member with Put.
     void AssignIndexed(Variant& base, ArgList args, Variant value, bool isSet, const std::string& name);
-    Variant& Global(int slot) { return m_globals[slot]; }
+    Variant& Global(int slot) { return m_globals[static_cast<size_t>(slot)]; }
+    // Eval, Execute and ExecuteGlobal: script text run in the running procedure's scope (or,
+    // for ExecuteGlobal, the global one). GetRef: a reference to a global procedure.
+    Variant EvalText(const std::string& text);
+    void ExecuteText(const std::string& text, bool global);
+    Variant GetRef(const std::string& name);
     Frame& CurrentFrame() { return *m_frame; }
+    const Program& Code() const { return *m_program; }
     ErrObject& Err() { return *m_err; }
     std::shared_ptr<ErrObject> ErrHandle() { return m_err; }
 
 private:
     friend class GlobalDispatch;
     std::unique_ptr<Program> m_program;
-    std::vector<Variant> m_globals;
+    // A deque: variables that Execute adds keep the others where they are (callers hold
+    // pointers to them: ByRef arguments, loop counters).
+    std::deque<Variant> m_globals;
     Frame m_globalFrame;
     Frame* m_frame = &m_globalFrame;
     std::shared_ptr<ErrObject> m_err;

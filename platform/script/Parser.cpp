@@ -6,6 +6,7 @@
 #include "platform/script/VariantOps.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace trelk::script {
 
@@ -20,14 +21,20 @@ public:
 
     void ParseAll();
     void Link();
+    bool BindInScope(NameExpr& e) const;
+    bool ScopeHas(const std::string& lower) const;
+    // Parses script text for Execute/Eval: statements go to `top`, names resolve in the scope
+    // of `proc`/`cls` first.
+    void ParseFragmentInto(Block& top, const ProcDef* proc, const ClassDef* cls);
+    ExprPtr ParseFragmentExpression(const ProcDef* proc, const ClassDef* cls);
 
 private:
     struct Pending {
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
-        bool mustExist = false;  // an Erase target: never declared by its use
+        bool declares = false;  // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false; // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -100,8 +107,10 @@ private:
         case Kw::Class:
         case Kw::Property:
         case Kw::Select:
-        case Kw::With: return true;
-        default: return false;
+        case Kw::With:
+            return true;
+        default:
+            return false;
         }
     }
     void ExpectStatementEnd()
@@ -122,7 +131,8 @@ private:
             if (t.op == OpCode("("))
                 ++depth;
             else if (t.op == OpCode(")") && --depth == 0)
-                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op &&
+                       m_tokens[k + 1].op == OpCode("=");
         }
         return false;
     }
@@ -131,8 +141,8 @@ private:
     {
         const Token& t = Cur();
         if (t.kind == Tok::Word)
-            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv || t.kw == Kw::Imp ||
-                   t.kw == Kw::Mod || t.kw == Kw::Is;
+            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv ||
+                   t.kw == Kw::Imp || t.kw == Kw::Mod || t.kw == Kw::Is;
         if (t.kind != Tok::Op)
             return false;
         for (const char* op : {"+", "-", "*", "/", "\\", "^", "&", "=", "<>", "<", ">", "<=", ">="})
@@ -226,7 +236,33 @@ private:
     std::vector<Pending> m_pending;
     std::vector<NewExpr*> m_news;
     ExprPtr m_injected; // an operand parsed already, taken by the next ParsePrimary
+    Block* m_top = nullptr;                 // where global statements go (the program's global code)
+    const ProcDef* m_scopeProc = nullptr;   // a fragment's enclosing procedure and class
+    const ClassDef* m_scopeClass = nullptr;
 };
+
+void Parser::ParseFragmentInto(Block& top, const ProcDef* proc, const ClassDef* cls)
+{
+    m_top = &top;
+    m_scopeProc = proc;
+    m_scopeClass = cls;
+    m_seenStatement = true; // Option Explicit belongs to the script, not to a fragment
+    ParseAll();
+    Link();
+}
+
+ExprPtr Parser::ParseFragmentExpression(const ProcDef* proc, const ClassDef* cls)
+{
+    m_scopeProc = proc;
+    m_scopeClass = cls;
+    SkipNewlines();
+    ExprPtr e = ParseExpr();
+    SkipNewlines();
+    if (Cur().kind != Tok::End)
+        Fail(kErrExpectedEndOfStatement);
+    Link();
+    return e;
+}
 
 // ---------------------------------------------------------------------------------------
 // Declarations
@@ -241,6 +277,8 @@ void Parser::DeclareVariable(const std::string& name, int line)
         m_proc->locals[lower] = m_proc->localCount++;
         return;
     }
+    if (m_prog.implicitGlobals.erase(lower))
+        return; // a variable the script used without Dim: Dim (in ExecuteGlobal) declares that one
     if (m_prog.globalSlots.count(lower) || m_prog.globalProcs.count(lower) || m_prog.constants.count(lower))
         Fail(kErrNameRedefined);
     m_prog.globalSlots[lower] = static_cast<int>(m_prog.globalNames.size());
@@ -604,7 +642,7 @@ void Parser::ParseAll()
                 ExpectEos();
                 continue;
             }
-            ParseDimList(&m_prog.globalCode, false, isPublic);
+            ParseDimList(m_top ? m_top : &m_prog.globalCode, false, isPublic);
             ExpectEos();
             continue;
         }
@@ -618,7 +656,7 @@ void Parser::ParseAll()
             Fail(kErrLoopWithoutDo);
         if (IsKw(Kw::Next))
             Fail(kErrUnexpectedNext);
-        ParseStatementLine(m_prog.globalCode);
+        ParseStatementLine(m_top ? *m_top : m_prog.globalCode);
     }
 }
 
@@ -686,7 +724,7 @@ StmtPtr Parser::ParseStatement()
         return ParseAssignOrCall(false, false);
     if (t.kind != Tok::Word)
         Fail(kErrExpectedStatement);
-    if (t.kw == Kw::None && t.lower == "stop" && (Peek().kind == Tok::Newline || Peek().kind == Tok::End)) {
+    if (t.kw == Kw::None && (Peek().kind == Tok::Newline || Peek().kind == Tok::End) && t.lower == "stop") {
         Next(); // Stop: there is no debugger to stop in, so it does nothing
         return nullptr;
     }
@@ -791,7 +829,8 @@ StmtPtr Parser::ParseFor()
     Next();
     auto loopVar = [&]() -> ExprPtr {
         const Kw kw = Cur().kw;
-        if (Cur().kind != Tok::Word || (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
+        if (Cur().kind != Tok::Word ||
+            (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
             Fail(kErrInvalidForVariable);
         NameExpr* n = NewName(Cur());
         Next();
@@ -1107,19 +1146,25 @@ StmtPtr Parser::ParseAssignOrCall(bool viaCall, bool isSet)
 // (no arguments) on both sides; empty otherwise.
 std::vector<const Expr*> Parser::SelfAppendPieces(const Expr& target, const Expr& value)
 {
-    auto* name = dynamic_cast<const NameExpr*>(&target);
-    if (!name || name->hasArgs)
+    // typeid, not dynamic_cast: this runs for every assignment of every script parsed.
+    if (typeid(value) != typeid(BinaryExpr) || typeid(target) != typeid(NameExpr))
+        return {};
+    auto* name = static_cast<const NameExpr*>(&target);
+    if (name->hasArgs)
         return {};
     std::vector<const Expr*> pieces;
     const Expr* e = &value;
-    while (auto* b = dynamic_cast<const BinaryExpr*>(e)) {
+    while (typeid(*e) == typeid(BinaryExpr)) {
+        auto* b = static_cast<const BinaryExpr*>(e);
         if (b->op != BinOp::Concat || pieces.size() == AppendStmt::kMaxPieces)
             return {};
         pieces.push_back(b->right.get());
         e = b->left.get();
     }
-    auto* first = dynamic_cast<const NameExpr*>(e);
-    if (pieces.empty() || !first || first->hasArgs || first->lower != name->lower)
+    if (pieces.empty() || typeid(*e) != typeid(NameExpr))
+        return {};
+    auto* first = static_cast<const NameExpr*>(e);
+    if (first->hasArgs || first->lower != name->lower)
         return {};
     std::reverse(pieces.begin(), pieces.end());
     return pieces;
@@ -1211,8 +1256,9 @@ ExprPtr Parser::ParseChainTail(ExprPtr node, bool statement)
         if (IsOp("(")) {
             if (statement && Cur().spaceBefore && !ParenThenEquals())
                 break; // f (x): the argument list of a call statement starts here
-            if (auto* paren = dynamic_cast<ParenExpr*>(node.get())) {
+            if (typeid(*node) == typeid(ParenExpr)) {
                 // (f)(x) and ((o.m))(x) call f and o.m: the parentheses only group the callee.
+                auto* paren = static_cast<ParenExpr*>(node.get());
                 ParenExpr* innermost = paren;
                 while (auto* p = dynamic_cast<ParenExpr*>(innermost->inner.get()))
                     innermost = p;
@@ -1388,10 +1434,10 @@ ExprPtr Parser::ParsePow()
 
 ExprPtr Parser::ParseUnary()
 {
-    Guard();
     if (m_injected)
         return ParsePrimary(); // the operand is there already: what follows is an operator
     if (IsOp("-")) {
+        Guard(); // - - - ... recurses
         auto u = Make<UnaryExpr>();
         Next();
         u->operand = ParseUnary();
@@ -1472,17 +1518,74 @@ ExprPtr Parser::ParsePrimary()
 // ---------------------------------------------------------------------------------------
 // Binding
 
+// Binds a name of a fragment's top level to a constant, local, field or member of the
+// procedure the fragment runs in; false when the scope has no such name.
+bool Parser::ScopeHas(const std::string& lower) const
+{
+    return (m_scopeProc && (m_scopeProc->constants.count(lower) || m_scopeProc->locals.count(lower))) ||
+           (m_scopeClass && (m_scopeClass->fieldIndex.count(lower) || m_scopeClass->members.count(lower)));
+}
+
+bool Parser::BindInScope(NameExpr& e) const
+{
+    Binding& b = e.bind;
+    if (m_scopeProc) {
+        if (auto c = m_scopeProc->constants.find(e.lower); c != m_scopeProc->constants.end()) {
+            b.kind = Binding::Constant;
+            b.constant = c->second;
+            return true;
+        }
+        if (auto l = m_scopeProc->locals.find(e.lower); l != m_scopeProc->locals.end()) {
+            b.kind = Binding::Local;
+            b.slot = l->second;
+            return true;
+        }
+    }
+    if (m_scopeClass) {
+        if (auto f = m_scopeClass->fieldIndex.find(e.lower); f != m_scopeClass->fieldIndex.end()) {
+            b.kind = Binding::Field;
+            b.slot = f->second;
+            return true;
+        }
+        if (m_scopeClass->members.count(e.lower)) {
+            b.kind = Binding::MemberProc;
+            b.memberName = e.lower;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Parser::Link()
 {
     for (NewExpr* n : m_news) {
         auto it = m_prog.classIndex.find(n->className);
         n->cls = it == m_prog.classIndex.end() ? nullptr : it->second;
     }
+    // Variables that global code brings into being without Dim are globals for the
+    // procedures too, wherever the procedures stand in the text.
+    if (!m_prog.optionExplicit) {
+        for (const Pending& p : m_pending) {
+            const NameExpr& e = *p.expr;
+            const std::string& name = e.lower;
+            if (p.proc || p.cls || p.mustExist || e.hasArgs || e.isCallStatement || ScopeHas(name))
+                continue;
+            if (m_prog.constants.count(name) || m_prog.globalSlots.count(name) || m_prog.globalProcs.count(name) ||
+                FindBuiltinConstant(name) || FindBuiltin(name))
+                continue;
+            m_prog.globalSlots[name] = static_cast<int>(m_prog.globalNames.size());
+            m_prog.globalNames.push_back(e.name);
+            m_prog.implicitGlobals.insert(name);
+        }
+    }
+    std::vector<const Pending*> deferred;
     for (const Pending& p : m_pending) {
         NameExpr& e = *p.expr;
         Binding& b = e.bind;
         const std::string& name = e.lower;
         bool callSyntax = e.hasArgs || e.isCallStatement;
+        if (!p.proc && !p.cls && (m_scopeProc || m_scopeClass) && BindInScope(e)) // a fragment's own scope
+            continue;
         if (p.proc) {
             auto c = p.proc->constants.find(name);
             if (c != p.proc->constants.end()) {
@@ -1494,6 +1597,7 @@ void Parser::Link()
             if (l != p.proc->locals.end() && !(l->second == p.proc->returnSlot && callSyntax && !e.isReturnTarget)) {
                 b.kind = Binding::Local;
                 b.slot = l->second;
+                b.implicitLocal = p.proc->implicitLocals.count(name) > 0;
                 continue;
             }
         }
@@ -1535,6 +1639,10 @@ void Parser::Link()
             b.builtin = f;
             continue;
         }
+        if (callSyntax && !p.declares && !p.mustExist) {
+            deferred.push_back(&p); // a variable declared further on, or a procedure to come
+            continue;
+        }
         if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
             b.kind = Binding::Undefined;
             continue;
@@ -1543,20 +1651,54 @@ void Parser::Link()
         if (p.proc) {
             int slot = p.proc->localCount++;
             p.proc->locals[name] = slot;
+            p.proc->implicitLocals.insert(name);
             b.kind = Binding::Local;
             b.slot = slot;
+            b.implicitLocal = true;
         } else {
             int slot = static_cast<int>(m_prog.globalNames.size());
             m_prog.globalSlots[name] = slot;
             m_prog.globalNames.push_back(e.name);
+            m_prog.implicitGlobals.insert(name);
             b.kind = Binding::Global;
             b.slot = slot;
         }
+    }
+    // Called names that no declaration made known: a variable that the text brought into
+    // being after the call (a ReDim further down), else a procedure looked up when called.
+    for (const Pending* p : deferred) {
+        Binding& b = p->expr->bind;
+        const std::string& name = p->expr->lower;
+        if (p->proc) {
+            if (auto l = p->proc->locals.find(name); l != p->proc->locals.end()) {
+                b.kind = Binding::Local;
+                b.slot = l->second;
+                b.implicitLocal = p->proc->implicitLocals.count(name) > 0;
+                continue;
+            }
+        }
+        if (auto g = m_prog.globalSlots.find(name); g != m_prog.globalSlots.end()) {
+            b.kind = Binding::Global;
+            b.slot = g->second;
+            continue;
+        }
+        b.kind = Binding::Late; // ExecuteGlobal may define it
     }
     m_pending.clear();
 }
 
 } // namespace
+
+Fragment ParseFragment(std::string_view text, Program& program, const ProcDef* proc, const ClassDef* cls, bool expression)
+{
+    Fragment fragment;
+    Parser parser(Tokenize(text), program);
+    if (expression)
+        fragment.expr = parser.ParseFragmentExpression(proc, cls);
+    else
+        parser.ParseFragmentInto(fragment.code, proc, cls);
+    return fragment;
+}
 
 std::unique_ptr<Program> ParseProgram(std::string_view text, const std::vector<std::string>& predefined)
 {

@@ -152,9 +152,10 @@ TEST_F(RadioCommand, SuccessLinesAreConsistentAndQuietLeavesOnlyErrors)
     EXPECT_NE(read.err.find("saved to " + Path("read.ky0")), std::string::npos) << read.err;
 
     // -q anywhere before "--", alone or grouped with a command's flag (-qf: quiet, force).
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--quiet", "reset"}, {"reset", "-q"}, {"read", "-o", Path("read.ky0"), "-qf"},
-          {"-q", "--yes", "write", Path("read.ky0")}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--quiet", "reset"},
+                                                 {"reset", "-q"},
+                                                 {"read", "-o", Path("read.ky0"), "-qf"},
+                                                 {"-q", "--yes", "write", Path("read.ky0")}}) {
         SCOPED_TRACE(args.front() + " " + args[1]);
         Result quiet = Trelk(args);
         EXPECT_EQ(quiet.code, 0) << quiet.err;
@@ -367,7 +368,8 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     EXPECT_EQ(onCommandLine.code, 2) << onCommandLine.err;
     // An option that looks like a password is refused without its value.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"}, {"--password=2468", "read"},
+         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"},
+          {"--password=2468", "read"},
           {"write", "--Password=2468", "x.ky0"}}) {
         Result refused = Trelk(args);
         EXPECT_EQ(refused.code, 2) << refused.err;

@@ -9,14 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <csignal>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trelk {
@@ -44,8 +44,8 @@ protected:
     Outcome Start(const std::string& args, const std::string& env = "",
                   const std::string& input = "/dev/null", const std::string& output = "")
     {
-        std::string command = env + " " TRELKCTL_PATH " " + args + " >" + (output.empty() ? dir + "/out" : output) +
-            " 2>" + dir + "/err <" + input;
+        std::string command = env + " " TRELKCTL_PATH " " + args + " >" +
+                              (output.empty() ? dir + "/out" : output) + " 2>" + dir + "/err <" + input;
         int status = std::system(command.c_str());
         Outcome run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -55,7 +55,10 @@ protected:
     }
     std::string Path(const std::string& name) { return dir + "/" + name; }
     // The build tree's installation with a configuration of the test's own.
-    std::string Installed() { return "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg"); }
+    std::string Installed()
+    {
+        return "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg");
+    }
 };
 
 mode_t ModeOf(const std::string& path)
@@ -71,7 +74,8 @@ TEST_F(Trelkctl, SavedFilesFollowTheUmaskAndOutputsThatAreNotFilesAreKept)
     // The radio's password is in every saved profile: a private umask keeps it private.
     for (const auto& [mask, mode] : {std::pair{"077", 0600}, {"022", 0644}}) {
         std::filesystem::remove(Path("new.ky0"));
-        Outcome run = Start("encode " + Path("in.xml") + " -o " + Path("new.ky0"), std::string("umask ") + mask + ";");
+        Outcome run =
+            Start("encode " + Path("in.xml") + " -o " + Path("new.ky0"), std::string("umask ") + mask + ";");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(ModeOf(Path("new.ky0")), static_cast<mode_t>(mode)) << mask;
     }
@@ -81,8 +85,8 @@ TEST_F(Trelkctl, SavedFilesFollowTheUmaskAndOutputsThatAreNotFilesAreKept)
     EXPECT_EQ(toStdout.out, encoded);
     // A FIFO gets the bytes and stays a FIFO.
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-    Outcome toFifo = Start("encode " + Path("in.xml") + " -o " + Path("fifo"), "cat " + Path("fifo") + " >" +
-                               Path("got") + " & ");
+    Outcome toFifo = Start("encode " + Path("in.xml") + " -o " + Path("fifo"),
+                           "cat " + Path("fifo") + " >" + Path("got") + " & ");
     ASSERT_EQ(toFifo.code, 0) << toFifo.err;
     std::system("wait");
     for (int i = 0; i < 500 && ReadAll(Path("got")).size() < encoded.size(); ++i)
@@ -98,8 +102,9 @@ TEST_F(Trelkctl, OutputThatCannotBeWrittenFails)
     if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
         GTEST_SKIP() << "this build has no script engine";
     ASSERT_EQ(validate.code, 0) << validate.err;
-    for (const std::string& args : std::vector<std::string>{"validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
-                                   "decode " + Path("in.xml"), "--help"}) {
+    for (const std::string& args :
+         std::vector<std::string>{"validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                                  "decode " + Path("in.xml"), "--help"}) {
         Outcome run = Start(args, Installed(), "/dev/null", "/dev/full");
         EXPECT_EQ(run.code, 1) << args << "\n" << run.err;
         EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << args << "\n" << run.err;
@@ -126,7 +131,8 @@ TEST_F(Trelkctl, WriteOfAFileThatIsNotAProfileSaysSo)
     if (run.code == 3 && run.err.find("vbscript") != std::string::npos)
         GTEST_SKIP() << "this build has no script engine";
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"), std::string::npos)
+    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find(text::Message(511)), std::string::npos) << run.err;
 }
@@ -137,9 +143,11 @@ TEST_F(Trelkctl, EveryProgramSaysTheOneVersion)
     const std::string marker = "<ProductVersion value=\"";
     const size_t at = region.find(marker);
     ASSERT_NE(at, std::string::npos);
-    const std::string version = region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
+    const std::string version =
+        region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
     EXPECT_EQ(version, TRELK_PROJECT_VERSION) << "the installed data and the build say one version";
-    for (const std::string program : {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
+    for (const std::string program :
+         {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
         const std::string path = TRELK_BUILD_DIR "/" + program;
         if (!std::filesystem::exists(path))
             continue; // a build without that program
@@ -154,17 +162,19 @@ TEST_F(Trelkctl, RadioCommandsRefuseAnUnknownCableDriverAndAnOutputThatCannotBeW
     for (const char* command : {"cables", "identify", "reset"}) {
         Outcome run = Start(command, Installed() + " TRELK_CABLE=bogus");
         EXPECT_EQ(run.code, 1) << command << run.err;
-        EXPECT_NE(run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
+            std::string::npos)
             << run.err;
     }
     // Checked before any radio is looked for: here none is attached at all.
     Outcome read = Start("read -o " + Path("missing/dir/x.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
     EXPECT_EQ(read.code, 1) << read.err;
-    EXPECT_EQ(read.err, "trelkctl: read: " +
-                            text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
-                                                ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
-                            "\n");
+    EXPECT_EQ(read.err,
+              "trelkctl: read: " +
+                  text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
+                                      ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
+                  "\n");
 }
 
 TEST_F(Trelkctl, JsonOutputsAreObjectsScriptsCanRead)
@@ -363,7 +373,8 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"encode " + Path("f") + " -o " + Path("no/such/dir/x"), 1, "encode: Cannot create a temporary file"},
         // Plain text without the declaration is taken as scrambled: its decoded text is not XML.
         {"decode " + Path("plain"), 1, "decode: " + Path("plain") + " is not XML in any form"},
-        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1, "encode: " + Path("plain") + " is not XML"},
+        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1,
+         "encode: " + Path("plain") + " is not XML"},
         {"info extra", 2, "info: no arguments expected"},
     };
     for (const auto& c : cases) {
@@ -389,15 +400,18 @@ TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
         std::string home;
         std::string reason;
     };
-    std::vector<Case> cases = {{Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
+    std::vector<Case> cases = {
+        {Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
     if (::geteuid() != 0) { // permissions do not hold root back
         ASSERT_EQ(::mkdir(Path("locked").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(Path("locked/trelk").c_str(), 0500), 0);
-        cases.push_back({Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
+        cases.push_back(
+            {Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
     }
     for (const Case& c : cases) {
-        Outcome run = Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
-                            "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
+        Outcome run =
+            Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                  "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
         EXPECT_EQ(run.code, 3) << run.err;
         const std::string last = run.err.substr(run.err.rfind("trelkctl: validate: "));
         EXPECT_NE(last.find("configuration directory " + c.reason), std::string::npos) << run.err;

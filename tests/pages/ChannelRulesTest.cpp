@@ -1,8 +1,8 @@
 // Channel rules shared by the channel page and the tree: enabled channels, the preset
 // buttons and the frequency texts and lists of a channel.
+#include "pages/ChannelRules.h"
 #include "model/EditSession.h"
 #include "pages/ChannelFrequencyList.h"
-#include "pages/ChannelRules.h"
 #include "pages/FrequencyText.h"
 #include "platform/text/StringTable.h"
 #include "tests/pages/ChannelFixture.h"
@@ -45,9 +45,14 @@ TEST_F(ChannelRulesTest, NthEnabledChannelSkipsDisabledOnesAndEndsAtTheLast)
         int expected;
     };
     const Case cases[] = {
-        {{}, 0, 0},           {{}, 7, 7},           {{}, 8, 7},     // fewer than k + 1: the last one
-        {{0}, 0, 1},          {{0, 1}, 1, 3},       {{1, 3, 5, 7}, 3, 6},
-        {{1, 3, 5, 7}, 9, 6}, {{0, 1, 2, 3, 4, 5, 6, 7}, 0, 0}, // none enabled
+        {{}, 0, 0},
+        {{}, 7, 7},
+        {{}, 8, 7}, // fewer than k + 1: the last one
+        {{0}, 0, 1},
+        {{0, 1}, 1, 3},
+        {{1, 3, 5, 7}, 3, 6},
+        {{1, 3, 5, 7}, 9, 6},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, 0, 0}, // none enabled
     };
     for (const Case& c : cases) {
         SetDisabled(c.disabled);
@@ -193,7 +198,8 @@ TEST_F(ChannelRulesTest, FrequencyListOfAChannel)
     EXPECT_EQ(list.PositionOf(-1), -1);
 
     // Without the range check every entry is listed.
-    const ChannelFrequencyList unchecked = ChannelFrequencyList::Build(Root(), 450000000, 470000000, false, ",");
+    const ChannelFrequencyList unchecked =
+        ChannelFrequencyList::Build(Root(), 450000000, 470000000, false, ",");
     EXPECT_EQ(unchecked.Entries()[0].text, "1 - 470,000001");
 
     // A 5 W model lists the same frequency without the marker.

@@ -2,6 +2,7 @@
 // script and a recording prompt.
 #include "pages/CChannelView.h"
 #include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 #include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,12 @@ protected:
         return Again(channel);
     }
     // The channel's page once more (after the test shaped the profile behind its back).
-    CChannelView& Again(int channel)
-    {
-        return Show<CChannelView>(pages::PageKind::Channel, channel);
-    }
+    CChannelView& Again(int channel) { return Show<CChannelView>(pages::PageKind::Channel, channel); }
     int ChannelIcon(int channel)
     {
-        return Tree().Images()[static_cast<std::size_t>(Tree().Get(Tree().ChannelItem(channel)).image)].stripIcon;
+        return Tree()
+            .Images()[static_cast<std::size_t>(Tree().Get(Tree().ChannelItem(channel)).image)]
+            .stripIcon;
     }
 };
 
@@ -87,6 +87,8 @@ TEST_F(ChannelViewTest, SingleColumnCopiesReceiveToTransmit)
     const pages::Rect frame = Form().Get(C::kRxFrame).rect;
     EXPECT_LT(std::abs((frame.x + frame.width / 2) - (title.x + title.width / 2)), 60) << frame.x;
     EXPECT_LE(code.Right(), title.Right());
+    // The hidden repeater and talkaround scan rows leave no gap.
+    EXPECT_LE(Form().Get(C::kAutoScan).rect.y - Form().Get(C::kScramble).rect.y, 40);
 
     ASSERT_TRUE(Form().Choose(C::kRxFrequency, 4));
     EXPECT_EQ(Stored("rx_freq_ndx"), "4");
@@ -245,15 +247,16 @@ TEST_F(ChannelViewTest, NameIsTrimmedCheckedAndRestoredWhenRefused)
     EXPECT_EQ(Stored("name", 1), "GATE 12");
     EXPECT_EQ(Form().Text(C::kName), "GATE 12");
     EXPECT_EQ(Form().Text(C::kTitle), "GATE 12 (2)");
+    EXPECT_EQ(Tree().Get(Tree().ChannelItem(1)).text, "GATE 12") << "the tree shows the new name";
 
     struct Case {
         const char* typed;
         std::vector<int> messages;
     };
     const Case refused[] = {
-        {"   ", {}},                 // blanks only: refused without a message
-        {"CHAN 1", {298}},           // another channel's name
-        {"CH\xC3\xA9", {222}},       // outside 7-bit ASCII
+        {"   ", {}},           // blanks only: refused without a message
+        {"CHAN 1", {298}},     // another channel's name
+        {"CH\xC3\xA9", {222}}, // outside 7-bit ASCII
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);
@@ -328,6 +331,55 @@ TEST_F(ChannelViewTest, TheLastEnabledChannelCannotBeDisabled)
     EXPECT_FALSE(Form().Tick(C::kDisable, true)) << "a disabled box takes no click";
     Again(5);
     EXPECT_TRUE(Form().IsEnabled(C::kDisable)) << "a disabled channel may be enabled again";
+}
+
+TEST_F(ChannelViewTest, FrenchShowsItsSeparatorAndTexts)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+    CurrentProductSettings().SetLanguage("French", ",");
+    ShowChannel("KUD41904", 0);
+    EXPECT_EQ(Items(C::kRxFrequency)[0], "1 - 464,500000");
+    EXPECT_EQ(Items(C::kRxFrequency)[26], "27 - 462,762500 (" + text::Message(kMsgTwoWattLimit) + ")");
+    EXPECT_EQ(Items(C::kRxBandwidth)[0], "12,5");
+    EXPECT_EQ(Items(C::kRxCode)[12], "12 - 100,0 Hz");
+    EXPECT_EQ(Form().Text(C::kNameLabel), text::Message(kMsgNameLabel));
+    EXPECT_NE(text::Message(kMsgNameLabel), "Name") << "the French resource names the label";
+}
+
+TEST_F(ChannelViewTest, UndoPutsTheChannelAndItsPageBack)
+{
+    Open("KUD41904");
+    ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(2)));
+    ASSERT_TRUE(Form().Choose(C::kRxCode, 12));
+    ASSERT_TRUE(Form().Tick(C::kAutoScan, true));
+    ASSERT_EQ(Stored("rx_code", 2), "12");
+    ASSERT_TRUE(window->Undo());
+    window->DeliverPosted();
+    EXPECT_EQ(Stored("autoScan", 2), "0");
+    EXPECT_EQ(Stored("rx_code", 2), "12");
+    auto* shown = dynamic_cast<CChannelView*>(window->CurrentPage());
+    ASSERT_NE(shown, nullptr) << "the same channel's page is shown again";
+    EXPECT_EQ(shown->ChannelIndex(), 2);
+    EXPECT_FALSE(Form().Checked(C::kAutoScan));
+    ASSERT_TRUE(window->Undo());
+    window->DeliverPosted();
+    EXPECT_EQ(Stored("rx_code", 2), "0");
+    EXPECT_EQ(Shown(C::kRxCode), "No PL/DPL code");
+    ASSERT_TRUE(window->Redo());
+    window->DeliverPosted();
+    EXPECT_EQ(Shown(C::kRxCode), "12 - 100.0 Hz");
+}
+
+// A channel the data layer cannot read does not take the window down: the tree says why.
+TEST_F(ChannelViewTest, AnUnreadableChannelIsReportedWhenSelected)
+{
+    Open("KUD41904");
+    Channel(3).Element().RemoveAttribute("rx_code");
+    Tree().SelectItem(Tree().ChannelItem(3));
+    window->DeliverPosted();
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgMissingAttribute});
+    ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(2)));
+    EXPECT_NE(dynamic_cast<CChannelView*>(window->CurrentPage()), nullptr);
 }
 
 } // namespace

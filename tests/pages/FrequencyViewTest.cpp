@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace trelk::testing {
 namespace {
 
@@ -14,11 +18,27 @@ using pages::PageKind;
 using C = CFrequencyView;
 using Row = std::vector<std::string>;
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 class FrequencyViewTest : public ChannelPageTest {
 protected:
     CFrequencyView& ShowTable() { return Show<CFrequencyView>(PageKind::RfFrequency); }
     const Row& TableRow(int row) { return Form().Get(C::kTable).rows[static_cast<std::size_t>(row)]; }
-    std::string StoredEntry(int index, const char* attribute) { return Frequency(index).GetAttributeText(attribute); }
+    std::string StoredEntry(int index, const char* attribute)
+    {
+        return Frequency(index).GetAttributeText(attribute);
+    }
 };
 
 TEST_F(FrequencyViewTest, TableShowsEveryEntryAndOnlyTheCompanderIsOffered)
@@ -28,15 +48,17 @@ TEST_F(FrequencyViewTest, TableShowsEveryEntryAndOnlyTheCompanderIsOffered)
     ShowTable();
     const auto& table = Form().Get(C::kTable);
     ASSERT_EQ(table.rows.size(), 38u);
-    EXPECT_EQ(TableRow(0), (Row{"1", "464.500000", "12.5 KHz only", "User selectable with high power as default", "OFF"}));
-    EXPECT_EQ(TableRow(4), (Row{"5", "461.037500", "12.5 KHz only", "User selectable with high power as default", "ON"}));
+    EXPECT_EQ(TableRow(0),
+              (Row{"1", "464.500000", "12.5 KHz only", "User selectable with high power as default", "OFF"}));
+    EXPECT_EQ(TableRow(4),
+              (Row{"5", "461.037500", "12.5 KHz only", "User selectable with high power as default", "ON"}));
     EXPECT_EQ(TableRow(3)[3], "N/A");
     EXPECT_EQ(TableRow(26), (Row{"27", "462.762500", "12.5 KHz only", "Low power only", "OFF"}));
     ASSERT_EQ(table.columns.size(), 5u);
     EXPECT_EQ(table.columns[0].heading, "Index");
     EXPECT_EQ(table.columns[4].heading, "Compander");
     // 38 rows need the scroll bar: every column gives way by 6 pixels.
-    EXPECT_EQ(table.columns[0].width, table.rect.width * 8 / 100 - 6);
+    EXPECT_EQ(table.columns[0].width, table.rect.width * 7 / 100 - 6);
 
     for (pages::ControlId id : {C::kAdd, C::kDelete, C::kFrequency, C::kBandwidth, C::kPower})
         EXPECT_FALSE(Form().IsVisible(id)) << id;
@@ -106,8 +128,8 @@ TEST_F(FrequencyViewTest, TwoWattFrequencyIsSavedAtLowPowerAfterAsking)
 TEST_F(FrequencyViewTest, RefusedEntriesStayInEditModeAndWriteNothing)
 {
     Open("KUD51912");
-    PokeFrequency(2, "freq", "151820000");  // a MURS frequency
-    PokeFrequency(3, "freq", "480000000");  // outside the radio's range: the script refuses
+    PokeFrequency(2, "freq", "151820000"); // a MURS frequency
+    PokeFrequency(3, "freq", "480000000"); // outside the radio's range: the script refuses
     ShowTable();
     struct Case {
         int row;
@@ -158,11 +180,79 @@ TEST_F(FrequencyViewTest, ThePageComesBackWhereTheUserLeftIt)
     EXPECT_EQ(dynamic_cast<CFrequencyView&>(Page()).SelectedRow(), 20);
     EXPECT_TRUE(Form().IsEnabled(C::kEdit));
 
+    // A click beside the rows leaves no row unselected: the first row shown is taken.
+    ASSERT_TRUE(Form().Choose(C::kTable, -1));
+    EXPECT_EQ(Form().Selection(C::kTable), 12);
+    EXPECT_TRUE(Form().IsEnabled(C::kEdit));
+
     // Another document starts at the top.
     Open("KUD41904");
     ShowTable();
     EXPECT_EQ(Form().Get(C::kTable).topRow, 0);
     EXPECT_EQ(Form().Selection(C::kTable), -1);
+}
+
+// A rule script that asks before it writes an entry: No leaves the entry and the edit as
+// they were, Yes writes it.
+TEST_F(FrequencyViewTest, TheScriptsQuestionDecidesTheSave)
+{
+    const std::string install = MakeTempDir("trelk-asking-script");
+    struct Removal {
+        std::string dir;
+        ~Removal() { std::filesystem::remove_all(dir); }
+    } removal{install};
+    std::filesystem::copy(TRELK_DATA_DIR, install, std::filesystem::copy_options::recursive);
+    const std::string script = install + "/profiletemplate/DataProfile.vbs";
+    // The write of SetFrequencyEntry (AddNewFrequency's follows another line).
+    const std::string write = "    WriteFrequencyEntry entry, frequency, bandwidth, powerLevel, compander\n";
+    WriteFile(script, Edited(ReadFile(script), "    End If\n" + write,
+                             "    End If\n"
+                             "    If answer <> ANSWER_YES Then\n"
+                             "        msgId = MSG_TWO_WATT_FREQUENCY\n"
+                             "        msgStyle = STYLE_YES_NO\n"
+                             "        SetFrequencyEntry = RESULT_QUESTION\n"
+                             "        Exit Function\n"
+                             "    End If\n" +
+                                 write));
+    {
+        ScopedConfig asking(install);
+        Open("KUD51912");
+        ShowTable();
+        ASSERT_TRUE(Form().Choose(C::kTable, 1));
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        ASSERT_TRUE(Form().Choose(C::kCompander, 0));
+        prompt.answers = {PromptAnswer::No};
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgTwoWattPowerQuestion});
+        EXPECT_TRUE(dynamic_cast<CFrequencyView&>(Page()).IsEditing());
+        EXPECT_EQ(StoredEntry(1, "compander_lle_mode"), "3");
+        EXPECT_FALSE(document->modified);
+
+        prompt.answers = {PromptAnswer::Yes};
+        ASSERT_TRUE(Form().Press(C::kEdit));
+        EXPECT_EQ(StoredEntry(1, "compander_lle_mode"), "2");
+        EXPECT_FALSE(dynamic_cast<CFrequencyView&>(Page()).IsEditing());
+        EXPECT_TRUE(document->modified);
+        window.reset();
+    }
+}
+
+// Where the settings hide the compander, the table has no compander column and the power
+// column takes its room.
+TEST_F(FrequencyViewTest, WithoutTheCompanderListTheTableHasFourColumns)
+{
+    xml::Node compander = CurrentProductSettings().VisibilitySettings().SelectSingleNode(
+        "//dfns:Americas/dfns:Frequency/dfns:Control[@ID='1068']");
+    ASSERT_FALSE(compander.IsNull());
+    compander.SetAttribute("isVisible", "0");
+    Open("KUD41904");
+    ShowTable();
+    compander.SetAttribute("isVisible", "1");
+    const auto& table = Form().Get(C::kTable);
+    ASSERT_EQ(table.columns.size(), 4u);
+    EXPECT_EQ(table.columns[3].width, table.rect.width * (35 + 12) / 100 - 6);
+    EXPECT_EQ(TableRow(0).size(), 4u);
+    EXPECT_FALSE(Form().IsVisible(C::kCompander));
 }
 
 } // namespace

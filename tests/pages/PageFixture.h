@@ -8,6 +8,7 @@
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
 #include "pages/ProfileWindowModel.h"
+#include "pages/StoreDocument.h"
 #include "platform/text/StringTable.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/ScopedConfig.h"
@@ -58,20 +59,6 @@ public:
     std::vector<std::string> visited;
 };
 
-// The open document: a profile store with a modified mark.
-class StoreDocument : public pages::ProfileWindowModel::IDocument {
-public:
-    explicit StoreDocument(IPrompt& prompt) : store(&prompt) {}
-    const CDataItem& Root() const override { return store.GetRootDataItem(); }
-    bool IsModified() const override { return modified; }
-    void SetModified(bool value) override { modified = value; }
-    std::string ProfileXml() const override { return store.GetProfileDocument().Xml(); }
-    bool RestoreProfileXml(const std::string& xml) override { return store.LoadProfile(xml, false); }
-
-    CRadioDataModel store;
-    bool modified = false;
-};
-
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,7 +77,7 @@ protected:
     void OpenText(const std::string& text)
     {
         window.reset();
-        document = std::make_unique<StoreDocument>(prompt);
+        document = std::make_unique<pages::StoreDocument>(&prompt);
         ASSERT_TRUE(document->store.LoadProfile(text, false));
         window = std::make_unique<pages::ProfileWindowModel>(*document, prompt, CurrentProductSettings(),
                                                              "help/trelk_en.qch");
@@ -107,12 +94,15 @@ protected:
     }
     pages::Form& Form() { return Page().GetForm(); }
     const CDataItem& Root() const { return document->Root(); }
-    CDataItem Channel(int position) const { return Root().GetChildByName("channels").GetChildByIndex(position); }
+    CDataItem Channel(int position) const
+    {
+        return Root().GetChildByName("channels").GetChildByIndex(position);
+    }
 
     ScopedConfig config{TRELK_DATA_DIR};
     RecordingPrompt prompt;
     ScopedPrompt scopedPrompt{prompt};
-    std::unique_ptr<StoreDocument> document;
+    std::unique_ptr<pages::StoreDocument> document;
     std::unique_ptr<pages::ProfileWindowModel> window;
 };
 

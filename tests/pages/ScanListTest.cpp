@@ -1,6 +1,6 @@
 // The scan list records and moves over an installed template and the real rule script.
-#include "model/EditSession.h"
 #include "pages/ScanList.h"
+#include "model/EditSession.h"
 #include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,10 @@
 #include "model/StartupCore.h"
 #include "platform/config/ProductConfig.h"
 
+#if TRELK_HAVE_BINDER
+#include "app/binder/InstallBinder.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -51,11 +55,15 @@ std::vector<int> ScriptedAnswers::Ids() const
 
 bool ScriptedAnswers::Saw(int messageId) const
 {
-    return std::any_of(shown.begin(), shown.end(), [messageId](const Shown& s) { return s.messageId == messageId; });
+    return std::any_of(shown.begin(), shown.end(),
+                       [messageId](const Shown& s) { return s.messageId == messageId; });
 }
 
 bool StartCore()
 {
+#if TRELK_HAVE_BINDER
+    binder::InstallBinder();
+#endif
     static const bool started = RunStartupCore(CurrentProductSettings()).ok;
     return started;
 }

@@ -37,7 +37,8 @@ public:
 };
 
 // Runs the program's start-up checks once per test program (settings, language) with the
-// configuration of the test's environment. False when they failed.
+// configuration of the test's environment, and installs the page binder when it is built.
+// False when they failed.
 bool StartCore();
 
 // The build's template of a model ("KUD41904").
