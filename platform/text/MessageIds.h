@@ -207,6 +207,15 @@ inline constexpr int kMsgUnknownCableDriver = 852;
 inline constexpr int kMsgRadioWasReset = 853;
 inline constexpr int kMsgFactoryResetDone = 854;
 inline constexpr int kMsgProfileAndRadioModels = 855;
+inline constexpr int kMsgPasswordFileUnusable = 856;
+inline constexpr int kMsgPasswordLineTooLong = 857;
+inline constexpr int kMsgPasswordNeeded = 858;
+inline constexpr int kMsgRadioLinkSilent = 859;
+inline constexpr int kMsgNoProgrammingCable = 860;
+inline constexpr int kMsgVerifyDiffers = 861;
+inline constexpr int kMsgVerifiedWrite = 862;
+inline constexpr int kMsgRadioHoldsProfile = 863;
+inline constexpr int kMsgDryRunPassed = 864;
 
 // The radio setting pages: general settings, audio, buttons, customized PL and DPL.
 inline constexpr int kMsgButtonReset = 150;
