@@ -5,7 +5,9 @@
 #include "model/ProductSettings.h"
 #include "pages/CBaseView.h"
 #include "platform/base/Prompt.h"
+#include "platform/base/CZantTrelkException.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -250,6 +252,7 @@ void ChildFrame::resizeEvent(QResizeEvent* event)
 
 void ChildFrame::ToggleHelpPane()
 {
+    const int treeWidth = m_mainSplitter->sizes().value(0, kTreeWidth);
     m_tree->Widget()->setFocus();
     // The page shown stays (its kind, channel and unsaved field); its view moves.
     RetirePageView();
@@ -262,7 +265,7 @@ void ChildFrame::ToggleHelpPane()
         CreateHelpSplitter();
     }
     PlacePageView(m_model->CurrentPage());
-    m_mainSplitter->setSizes({m_mainSplitter->sizes().value(0, kTreeWidth), width()});
+    m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->Widget()->setFocus();
     emit helpPaneToggled(IsHelpPaneShown());
 }
@@ -286,7 +289,11 @@ void ChildFrame::RebuildPanes()
     RetireWidget(m_tree->Widget());
     m_tree = CurrentPageFactory().CreateTree(*this, m_mainSplitter);
     m_mainSplitter->insertWidget(0, m_tree->Widget());
-    m_model->Open();
+    try {
+        m_model->Open();
+    } catch (const CZantTrelkException& e) {
+        text::ShowMessage(CurrentPrompt(), e.MessageId(), kPromptOk | kPromptError);
+    }
     m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->Widget()->setFocus();
     RefreshTitle();

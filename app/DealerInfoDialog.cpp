@@ -110,7 +110,8 @@ void DealerInfoDialog::accept()
 
 int DealerInfoDialog::ShowDealerInfo(QWidget* parent)
 {
-    const config::DealerInfoLoad load = config::LoadDealerInfoForDialog(CurrentProductSettings().CurrentLanguage());
+    const config::DealerInfoLoad load =
+        config::LoadDealerInfoForDialog(CurrentProductSettings().CurrentLanguage());
     if (load.messageId != 0) {
         ShowMessage(load.messageId);
         return -1;

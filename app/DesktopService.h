@@ -30,7 +30,10 @@ public:
     void Open(const QStringList& uris);
 
 private:
+    void OpenPending();
+
     MainFrame& m_frame;
+    QStringList m_pending;
     bool m_registered = false;
 };
 
@@ -44,7 +47,8 @@ public:
 public slots:
     void Activate(const QVariantMap& platformData);
     void Open(const QStringList& uris, const QVariantMap& platformData);
-    void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData);
+    void ActivateAction(const QString& actionName, const QVariantList& parameter,
+                        const QVariantMap& platformData);
 
 private:
     DesktopService* m_service;

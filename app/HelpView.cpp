@@ -20,10 +20,12 @@ void HelpView::Navigate(const std::string& url)
     // help source has open.
     if (topic.startsWith(QLatin1String("help:"))) {
         const qsizetype separator = topic.indexOf(QLatin1String("::"));
-        topic = separator < 0 ? QString() : topic.mid(separator + 2).replace(QLatin1String("%20"), QLatin1String(" "));
+        topic = separator < 0 ? QString()
+                              : topic.mid(separator + 2).replace(QLatin1String("%20"), QLatin1String(" "));
     }
     ShowTopic(topic);
-    m_currentText = m_current.toString() == QLatin1String("about:blank") ? std::string(pages::kBlankHelpUrl) : url;
+    m_currentText =
+        m_current.toString() == QLatin1String("about:blank") ? std::string(pages::kBlankHelpUrl) : url;
 }
 
 void HelpView::ShowTopic(const QString& topic)

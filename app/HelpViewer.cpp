@@ -34,7 +34,8 @@ public:
 HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("helpViewer"));
-    setWindowTitle(QString::fromUtf8(config::kProductName) + QStringLiteral(" - ") + MenuCaption(369).remove(QLatin1Char('&')));
+    setWindowTitle(QString::fromUtf8(config::kProductName) + QStringLiteral(" - ") +
+                   MenuCaption(369).remove(QLatin1Char('&')));
     HelpSource& help = HelpSource::Instance();
     auto* splitter = new QSplitter(this);
     QHelpContentWidget* contents = help.Engine()->contentWidget();
@@ -70,13 +71,16 @@ HelpViewer* HelpViewer::ShowContents(QWidget* parent)
     static QPointer<HelpViewer> viewer;
     switch (HelpSource::Instance().Open()) {
     case HelpSource::Status::NoRegistryEntry:
-        CurrentPrompt().Show(text::Message(kMsgHelpNotConfigured), kPromptOk | kPromptError, kMsgHelpNotConfigured);
+        CurrentPrompt().Show(text::Message(kMsgHelpNotConfigured), kPromptOk | kPromptError,
+                             kMsgHelpNotConfigured);
         return nullptr;
     case HelpSource::Status::FileMissing:
-        CurrentPrompt().Show(text::Message(kMsgHelpFileMissing), kPromptOk | kPromptError, kMsgHelpFileMissing);
+        CurrentPrompt().Show(text::Message(kMsgHelpFileMissing), kPromptOk | kPromptError,
+                             kMsgHelpFileMissing);
         return nullptr;
     case HelpSource::Status::Invalid:
-        CurrentPrompt().Show(text::Message(kMsgHelpFileInvalid), kPromptOk | kPromptError, kMsgHelpFileInvalid);
+        CurrentPrompt().Show(text::Message(kMsgHelpFileInvalid), kPromptOk | kPromptError,
+                             kMsgHelpFileInvalid);
         return nullptr;
     case HelpSource::Status::Ok:
         break;

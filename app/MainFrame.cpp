@@ -215,10 +215,14 @@ void MainFrame::CreateActions()
                                      id == kCmdUndo ? QKeySequence::Undo : QKeySequence::Redo);
         connect(action, &QAction::triggered, this, [this, id] {
             if (ChildFrame* child = ActiveChild()) {
-                if (id == kCmdUndo)
-                    child->Model().Undo();
-                else
-                    child->Model().Redo();
+                try {
+                    if (id == kCmdUndo)
+                        child->Model().Undo();
+                    else
+                        child->Model().Redo();
+                } catch (const CZantTrelkException& e) {
+                    ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+                }
                 child->RefreshTitle();
             }
             UpdateCommandUi();
@@ -415,7 +419,10 @@ void MainFrame::CreateStatusBar()
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    bar->showMessage(QStringLiteral("Ready"));
+    // The message line's resting text.
+    auto* ready = new QLabel(Msg(kMsgReady), bar);
+    ready->setObjectName(QStringLiteral("messagePane"));
+    bar->addWidget(ready, 1);
 }
 
 void MainFrame::RebuildRecentFileMenu()
@@ -621,7 +628,14 @@ ChildFrame* MainFrame::AddChild(std::unique_ptr<ProfileDocument> document)
 {
     const bool maximise = m_mdi->subWindowList().isEmpty() ||
                           (m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized());
-    auto* child = new ChildFrame(std::move(document), NextUntitledName(), m_helpPaneFlag);
+    ChildFrame* child = nullptr;
+    try {
+        child = new ChildFrame(std::move(document), NextUntitledName(), m_helpPaneFlag);
+    } catch (const CZantTrelkException& e) {
+        // A page that cannot be built: no window, the message of its error.
+        ShowMessageId(e.MessageId(), kPromptOk | kPromptError);
+        return nullptr;
+    }
     child->SetCloseGuard([this](ChildFrame& frame) { return SaveModified(frame); });
     connect(child, &ChildFrame::helpPaneToggled, this, [this](bool shown) { m_helpPaneFlag = shown; });
     QMdiSubWindow* window = m_mdi->addSubWindow(child);
@@ -658,8 +672,7 @@ bool MainFrame::NewDocument()
     QApplication::restoreOverrideCursor();
     if (!ok)
         return false;
-    AddChild(std::move(document));
-    return true;
+    return AddChild(std::move(document)) != nullptr;
 }
 
 ChildFrame* MainFrame::OpenDocumentFile(const QString& path)
@@ -677,9 +690,12 @@ ChildFrame* MainFrame::OpenDocumentFile(const QString& path)
     QApplication::restoreOverrideCursor();
     if (!ok)
         return nullptr;
-    m_recentFiles.Add(FromQt(absolute));
-    RebuildRecentFileMenu();
-    return AddChild(std::move(document));
+    ChildFrame* child = AddChild(std::move(document));
+    if (child) {
+        m_recentFiles.Add(FromQt(absolute));
+        RebuildRecentFileMenu();
+    }
+    return child;
 }
 
 void MainFrame::OnOpen()
@@ -908,8 +924,7 @@ bool MainFrame::CreateDocumentFromImage(VirtualCP& image)
     auto document = std::make_unique<ProfileDocument>();
     if (!document->NewFromImage(image))
         return false;
-    AddChild(std::move(document));
-    return true;
+    return AddChild(std::move(document)) != nullptr;
 }
 
 void MainFrame::RefreshPages(ProfileDocument& document)

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 class QWidget;
-// The main window sends Add, Delete and Rename to Model().Tree() (OnAdd, OnDelete, OnRename)
-// and reads their enabling from EditCommands().
 
 namespace trelk {
 class ProfileDocument;
@@ -21,16 +19,8 @@ namespace trelk::app {
 // The seam between the profile window (CChildFrame) and what it shows: the navigation tree on
 // the left and the page of the selected tree item on the right. The profile window owns the
 // splitters and the help pane; a page factory makes the views. Until the page framework
-// installs its factory, placeholders are shown.
-
-// Item data of a tree item and the argument of SwitchPage: the low 16 bits are the page kind
-// (0 Radio Information ... 9 Customized DPL), the high 16 bits the channel position.
-constexpr std::uint32_t MakeItemData(int pageKind, int channel)
-{
-    return static_cast<std::uint32_t>(pageKind & 0xFFFF) | (static_cast<std::uint32_t>(channel & 0xFFFF) << 16);
-}
-constexpr int kPageKindCount = 10;
-constexpr int kRadioInfoPage = 0;
+// installs its factory, placeholders are shown. The main window sends Add, Delete and Rename
+// to Model().Tree() (OnAdd, OnDelete, OnRename) and reads their enabling from EditCommands().
 
 // What the profile window offers its views. It is the pages' site (pages::IPageSite, every
 // call delegated to the window's pages::ProfileWindowModel, which holds the tree model, the

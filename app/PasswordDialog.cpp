@@ -22,7 +22,8 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent)
     m_field->setObjectName(QStringLiteral("password"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setMaxLength(4);
-    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_field));
+    m_field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_field));
     m_field->setAccessibleName(label->text());
     label->setBuddy(m_field);
     layout->addWidget(m_field);

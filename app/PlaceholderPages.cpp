@@ -2,7 +2,12 @@
 
 #include "pages/CBaseView.h"
 #include "pages/CZantTrelkTreeView.h"
+#include "pages/PageKind.h"
 #include "pages/ProfileWindowModel.h"
+
+#include "platform/base/CZantTrelkException.h"
+#include "platform/base/Prompt.h"
+#include "platform/text/StringTable.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -28,7 +33,14 @@ public:
             if (!now || m_mirroring)
                 return;
             const int id = now->data(0, Qt::UserRole).toInt();
-            if (id != m_tree.Selected() && !m_tree.SelectItem(id))
+            bool switched = false;
+            try {
+                switched = id == m_tree.Selected() || m_tree.SelectItem(id);
+            } catch (const CZantTrelkException& e) {
+                // A page that cannot be built says why; the selection stays where it was.
+                text::ShowMessage(CurrentPrompt(), e.MessageId(), kPromptOk | kPromptError);
+            }
+            if (!switched)
                 OnSelectionChanged(m_tree, m_tree.Selected());
         });
         Rebuild();
@@ -103,11 +115,11 @@ private:
 
 const char* PageKindName(int pageKind)
 {
-    static const char* const kNames[kPageKindCount] = {
+    static const char* const kNames[pages::kPageKindCount] = {
         "Radio Information", "General Settings", "Audio", "Buttons", "RF Frequency",
         "Channels", "Channel", "Scan List", "Customized PL", "Customized DPL",
     };
-    return pageKind >= 0 && pageKind < kPageKindCount ? kNames[pageKind] : "";
+    return pageKind >= 0 && pageKind < pages::kPageKindCount ? kNames[pageKind] : "";
 }
 
 IPaneView* PlaceholderPageFactory::CreateTree(IPageHost& host, QWidget* parent)

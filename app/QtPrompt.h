@@ -10,8 +10,8 @@ namespace trelk::app {
 
 // The desktop program's prompt: a modal message box titled with the product name, over the
 // active window. With TRELK_MESSAGES=stderr (scripted runs) the message goes to stderr and is
-// answered with its first button instead. Tests replace the box by a scripted answerer (SetAnswerer), so the real
-// prompt code runs up to the point where a person would click.
+// answered with its first button instead. Tests replace the box by a scripted answerer (SetAnswerer), so the
+// real prompt code runs up to the point where a person would click.
 class QtPrompt final : public IPrompt {
 public:
     PromptAnswer Show(const std::string& text, unsigned style, int messageId) override;

@@ -13,7 +13,10 @@ namespace trelk::app {
 class TransferEvent final : public QEvent {
 public:
     static QEvent::Type EventType();
-    TransferEvent(std::uintptr_t wParam, std::intptr_t lParam) : QEvent(EventType()), wParam(wParam), lParam(lParam) {}
+    TransferEvent(std::uintptr_t wParam, std::intptr_t lParam)
+        : QEvent(EventType()), wParam(wParam), lParam(lParam)
+    {
+    }
     std::uintptr_t wParam;
     std::intptr_t lParam;
 };

@@ -29,7 +29,8 @@ void ReadWriteDialog::SetObserver(std::function<void(ReadWriteDialog&)> observer
 }
 
 ReadWriteDialog::ReadWriteDialog(ReadWriteSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_session(session), m_sink(this)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_session(session),
+      m_sink(this)
 {
     setObjectName(QStringLiteral("readWriteDialog"));
     setWindowTitle(Msg(session.TitleId()));

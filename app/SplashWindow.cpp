@@ -12,7 +12,8 @@ namespace trelk::app {
 SplashWindow* SplashWindow::s_instance = nullptr;
 
 SplashWindow::SplashWindow(const QPixmap& picture)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_picture(picture)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_picture(picture)
 {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -16,8 +16,8 @@ struct CommandLine {
     // Print the milliseconds from process start to the main window (and the profiles of the
     // command line) shown and painted, then quit: start-up measurements and scripted checks.
     bool quitWhenShown = false;
-    bool ok = true;        // false: the command line was wrong (the reason was printed)
-    bool exitNow = false;  // --help or --version was answered
+    bool ok = true;       // false: the command line was wrong (the reason was printed)
+    bool exitNow = false; // --help or --version was answered
 };
 CommandLine ParseCommandLine(const QStringList& arguments);
 

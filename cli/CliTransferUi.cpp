@@ -4,8 +4,8 @@
 #include "platform/base/Prompt.h"
 #include "platform/cable/CableDriver.h"
 #include "platform/ipc/NamedMutex.h"
-#include "platform/text/MessageIds.h"
 #include "platform/ipc/RuntimeDirectory.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <cstdio>
@@ -91,7 +91,8 @@ bool CliTransferUi::AskPassword(std::string& typed)
         std::string why;
         typed = ReadPasswordLine(m_passwordFile, why);
         if (!why.empty()) {
-            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why << "\n";
+            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why
+                          << "\n";
             m_passwordFailed = true;
         }
         return why.empty();
@@ -221,7 +222,7 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty())
         return Fail(m_context, commandName,
-                    text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+                    text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
     int count = 0;
     {
         ipc::NamedMutexLock lock =
@@ -240,12 +241,27 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     return kExitFailure;
 }
 
+int ReadRadio(CliTransfer& transfer, const char* commandName, bool countCables)
+{
+    if (countCables)
+        if (int cable = transfer.ui.RequireOneCable(commandName); cable != kExitOk)
+            return cable;
+    // The read makes a document of its own rather than overwriting an open one.
+    ProfileDocument* active = transfer.ui.ActiveDocument();
+    transfer.ui.SetActiveDocument(nullptr);
+    const bool ran = transfer.ui.Run(transfer.orchestrator, [&] { transfer.orchestrator.Read(); });
+    transfer.ui.SetActiveDocument(active);
+    if (!ran)
+        return kExitFailure;
+    return transfer.ExitCode();
+}
+
 int CheckCableChoice(CommandContext& context, const char* commandName)
 {
     const char* choice = std::getenv("TRELK_CABLE");
     if (!choice || cable::CreateCableDriver(choice))
         return kExitOk;
-    return Fail(context, commandName, text::FormatMessage(852, choice));
+    return Fail(context, commandName, text::FormatMessage(kMsgUnknownCableDriver, choice));
 }
 
 CliTransfer::CliTransfer(CommandContext& context, std::string passwordFile)

@@ -90,4 +90,10 @@ struct CliTransfer {
     int ExitCode() const;
 };
 
+// Reads the attached radio as `trelkctl read` does (startup checks are the caller's): on
+// kExitOk the transfer holds the radio's image and information, and ui the new document.
+// countCables: false right after a transfer of the same command on the same cable (the
+// cable is known, and the previous transfer's own reset must not count as another one).
+int ReadRadio(CliTransfer& transfer, const char* commandName, bool countCables = true);
+
 } // namespace trelk::cli

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/ProfileCheck.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/text/TextFile.h"
 
@@ -10,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace trelk::cli {
 
@@ -125,7 +126,7 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
         }
         return std::move(file.text);
     } catch (const CZantTrelkException& e) {
-        Fail(context, command, "cannot read '" + path + "'" + e.Trail());
+        Fail(context, command, "cannot read '" + path + "': " + FailureText(e, context.verbose));
         return std::nullopt;
     }
 }
@@ -163,7 +164,8 @@ std::optional<std::string> ReadMarkupText(CommandContext& context, const std::st
 std::string OptionForMessage(const std::string& arg)
 {
     std::string lower = arg;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.find("password") == std::string::npos)
         return arg;
     // A password typed into the command line is never repeated, not even in an error.

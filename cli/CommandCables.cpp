@@ -7,16 +7,22 @@
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl cables
+const char* kUsage = R"(Usage: trelkctl cables [--json]
 
 Lists the devices the cable driver sees (USB serial converters, or the simulated cables of
 TRELK_CABLE=sim:DIR) with their index and description, and marks the programming cables.
 A transfer needs exactly one programming cable.
+
+Options:
+      --json   one JSON object: {"devices": [{"index", "description", "programmingCable"}],
+               "programmingCables"}
 
 Exit codes: 0 listed (even when none is attached), 1 the driver cannot list devices,
 2 wrong command line.
@@ -24,9 +30,11 @@ Exit codes: 0 listed (even when none is attached), 1 the driver cannot list devi
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {});
+    ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, "cables", "takes no arguments (see trelkctl cables --help)", kExitUsage);
+        return Fail(context, "cables", "takes no arguments but --json (see trelkctl cables --help)", kExitUsage);
+    const bool json = args.Has({"--json"});
+    nlohmann::json devices = nlohmann::json::array();
     if (int choice = CheckCableChoice(context, "cables"); choice != kExitOk)
         return choice;
     std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver();
@@ -41,9 +49,18 @@ int Run(CommandContext& context)
         refused = refused || !allowed;
         const bool isCable = CablePort::IsCableDescription(description);
         cables += isCable ? 1 : 0;
-        context.out << index << "  "
-                    << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
+        devices.push_back({{"index", index},
+                           {"description", description},
+                           {"programmingCable", isCable},
+                           {"permitted", allowed}});
+        if (!json)
+            context.out << index << "  "
+                        << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
                     << (isCable ? "  [programming cable]" : "") << "\n";
+    }
+    if (json) {
+        context.out << nlohmann::json{{"devices", devices}, {"programmingCables", cables}}.dump(2) << "\n";
+        return kExitOk;
     }
     if (count == 0)
         context.out << "no devices attached\n";

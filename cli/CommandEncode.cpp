@@ -41,7 +41,8 @@ int Run(CommandContext& context)
     if (const std::uintmax_t size = text::ScrambledUtf16Size(*text); size > text::kMaxTextFileBytes)
         return Fail(context, "encode",
                     "the saved form would be " + std::to_string(size) + " bytes, more than the " +
-                        std::to_string(text::kMaxTextFileBytes) + " bytes a profile may have; nothing was written");
+                        std::to_string(text::kMaxTextFileBytes) +
+                        " bytes a profile may have; nothing was written");
     std::string error;
     if (!text::WriteFileAtomically(output, text::EncodeScrambledUtf16(*text), &error))
         return Fail(context, "encode", error);

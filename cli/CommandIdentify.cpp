@@ -9,17 +9,24 @@
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl identify
+const char* kUsage = R"(Usage: trelkctl identify [--json]
 
 Asks the radio on the attached programming cable what it is and prints its model code,
 firmware, codeplug version, region, channel capacity, squelch code count, number of RF
 frequency entries and clone compatibility, and whether it has a codeplug password (never
 the password itself).
+
+Options:
+      --json   one JSON object: {"model", "kind", "powerClass", "firmware",
+               "codeplugVersion", "region", "regionName", "channelCapacity", "codeCount",
+               "frequencyEntries", "cloneCompatibility", "passwordSet"}
 
 Exit codes: 0 identified, 1 failed (the reason is on stderr), 2 wrong command line,
 3 installation not usable.
@@ -44,9 +51,9 @@ std::string ModelText(const RadioInfo& info)
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {});
+    ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, "identify", "takes no arguments (see trelkctl identify --help)", kExitUsage);
+        return Fail(context, "identify", "takes no arguments but --json (see trelkctl identify --help)", kExitUsage);
     if (int startup = RunStartup(context, "identify"); startup != kExitOk)
         return startup;
     CliTransfer transfer(context, std::string());
@@ -71,21 +78,41 @@ int Run(CommandContext& context)
     const int region = info.Model().Region();
     std::string regionName;
     CurrentProductSettings().LookupModelRegion(region, regionName);
+    const std::string firmware{Printable(info.firmwarePhase), Printable(info.firmwareVersion),
+                               Printable(info.firmwareRevision)};
+    const std::string codeplug = Printable(info.codeplugPhase) + std::to_string(info.codeplugVersion);
+    const std::string regionCode = std::to_string(info.model[6] % 10) + std::to_string(info.model[7] % 10);
+    const bool passwordSet = !TransferOrchestrator::RadioPassword(info).empty();
+    if (args.Has({"--json"})) {
+        const nlohmann::json result = {
+            {"model", ModelText(info)},
+            {"kind", info.IsDisplayModel() ? "display" : "rotary"},
+            {"powerClass", info.PowerClass()},
+            {"firmware", firmware},
+            {"codeplugVersion", codeplug},
+            {"region", regionCode},
+            {"regionName", regionName},
+            {"channelCapacity", info.Model().ChannelCount()},
+            {"codeCount", info.codeCount},
+            {"frequencyEntries", info.frequencyCount},
+            {"cloneCompatibility", info.cloneCompatibility},
+            {"passwordSet", passwordSet},
+        };
+        context.out << result.dump(2) << "\n";
+        return kExitOk;
+    }
     context.out << "model:               " << ModelText(info) << "\n"
                 << "kind:                " << (info.IsDisplayModel() ? "display" : "rotary") << "\n"
                 << "power class:         " << static_cast<int>(info.PowerClass()) << "\n"
-                << "firmware:            " << Printable(info.firmwarePhase) << Printable(info.firmwareVersion)
-                << Printable(info.firmwareRevision) << "\n"
-                << "codeplug version:    " << Printable(info.codeplugPhase)
-                << static_cast<int>(info.codeplugVersion) << "\n"
-                << "region:              " << info.model[6] % 10 << info.model[7] % 10
-                << (regionName.empty() ? "" : " (" + regionName + ")") << "\n"
+                << "firmware:            " << firmware << "\n"
+                << "codeplug version:    " << codeplug << "\n"
+                << "region:              " << regionCode << (regionName.empty() ? "" : " (" + regionName + ")")
+                << "\n"
                 << "channel capacity:    " << info.Model().ChannelCount() << "\n"
                 << "code count:          " << static_cast<int>(info.codeCount) << "\n"
                 << "frequency entries:   " << static_cast<int>(info.frequencyCount) << "\n"
                 << "clone compatibility: " << static_cast<int>(info.cloneCompatibility) << "\n"
-                << "password:            "
-                << (TransferOrchestrator::RadioPassword(info).empty() ? "none" : "set") << "\n";
+                << "password:            " << (passwordSet ? "set" : "none") << "\n";
     return kExitOk;
 }
 

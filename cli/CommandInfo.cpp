@@ -6,16 +6,24 @@
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl info
+const char* kUsage = R"(Usage: trelkctl info [--json]
 
 Runs the program's start-up checks and shows the installation: its directory, the product
 region and version, the radio regions and languages it supports, the highest codeplug
 version it handles, the current language and the configuration files in use.
+
+Options:
+      --json   one JSON object: {"installPath", "regionName", "productVersion", "version",
+               "supportedRegions", "supportedLanguages", "highestCodeplugVersion",
+               "currentLanguage", "decimalSeparator", "machineConfiguration",
+               "userConfiguration"}
 
 Exit codes: 0 done, 3 the installation or configuration is not usable.
 )";
@@ -30,7 +38,7 @@ std::string Join(const std::vector<std::string>& items)
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {});
+    ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
         return Fail(context, "info",
                     (args.error.empty() ? "no arguments expected" : args.error) +
@@ -50,6 +58,23 @@ int Run(CommandContext& context)
             language += " (" + display + ")";
     }
     config::ConfigStore& store = config::CurrentConfig();
+    if (args.Has({"--json"})) {
+        const nlohmann::json result = {
+            {"installPath", config::GetInstallPath()},
+            {"regionName", settings.RegionName()},
+            {"productVersion", settings.GetProductVersion()},
+            {"version", TRELK_VERSION},
+            {"supportedRegions", regions},
+            {"supportedLanguages", languages},
+            {"highestCodeplugVersion", settings.GetMaxCodeplugVersion()},
+            {"currentLanguage", settings.CurrentLanguage()},
+            {"decimalSeparator", settings.DecimalSeparator()},
+            {"machineConfiguration", store.MachinePath()},
+            {"userConfiguration", store.UserPath()},
+        };
+        context.out << result.dump(2) << "\n";
+        return kExitOk;
+    }
     context.out << "Install path:             " << config::GetInstallPath() << "\n"
                 << "Region name:              " << settings.RegionName() << "\n"
                 << "Product version:          " << settings.GetProductVersion() << "\n"

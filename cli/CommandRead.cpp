@@ -6,6 +6,7 @@
 #include "codeplug/CDataAdaptor.h"
 #include "platform/base/Prompt.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <filesystem>
@@ -49,7 +50,7 @@ int Run(CommandContext& context)
         return Fail(context, "read", output + " exists; use --force to replace it");
     // Reading a whole radio only to find the output cannot be written wastes the user's time.
     if (std::string why = OutputProblem(output); !why.empty())
-        return Fail(context, "read", text::FormatMessage(851, output.c_str(), why.c_str()));
+        return Fail(context, "read", text::FormatMessage(kMsgOutputNotWritable, output.c_str(), why.c_str()));
     if (int startup = RunStartup(context, "read"); startup != kExitOk)
         return startup;
 

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/Startup.h"
 
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
 #include <ostream>
@@ -28,7 +29,8 @@ Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 
 not usable, 4 not confirmed (give --yes).
 )";
 
-int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(), int doneId)
+int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(),
+                int doneId)
 {
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())
@@ -51,12 +53,12 @@ int RunTransfer(CommandContext& context, const char* name, void (TransferOrchest
 
 int RunReset(CommandContext& context)
 {
-    return RunTransfer(context, "reset", &TransferOrchestrator::Reset, 853);
+    return RunTransfer(context, "reset", &TransferOrchestrator::Reset, kMsgRadioWasReset);
 }
 
 int RunFactoryReset(CommandContext& context)
 {
-    return RunTransfer(context, "factory-reset", &TransferOrchestrator::FactoryReset, 854);
+    return RunTransfer(context, "factory-reset", &TransferOrchestrator::FactoryReset, kMsgFactoryResetDone);
 }
 
 CommandRegistration resetRegistration({"reset", "reset the connected radio", kResetUsage, &RunReset});

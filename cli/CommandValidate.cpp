@@ -1,5 +1,6 @@
 // trelkctl validate FILE...: loads each profile through a profile store.
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 
 #include "model/CRadioDataModel.h"
@@ -7,12 +8,14 @@
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl validate FILE...
+const char* kUsage = R"(Usage: trelkctl validate [--json] FILE...
 
 Loads every FILE the way the program opens a profile or a template: the file is read in
 any of its forms (saved profiles are scrambled UTF-16), an older codeplug layout is brought
@@ -20,13 +23,17 @@ up to date, and the result is checked against the installed profile schema with 
 installed rule script running. Prints "FILE: ok" for each file that loads, otherwise
 "FILE: " followed by the program's message and the failure's trail.
 
+Options:
+      --json   one JSON object: {"ok": bool, "files": [{"path", "ok", "message"}]}
+               (message empty for a file that loads)
+
 Exit codes: 0 every file loads, 1 at least one does not, 2 wrong command line,
 3 installation or configuration not usable.
 )";
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {});
+    ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty())
         return Fail(context, "validate", args.error + " (see trelkctl validate --help)", kExitUsage);
     if (args.operands.empty())
@@ -39,19 +46,17 @@ int Run(CommandContext& context)
     // loads profile after profile.
     CRadioDataModel store;
     int result = kExitOk;
+    nlohmann::json files = nlohmann::json::array();
     for (const std::string& path : args.operands) {
-        try {
-            if (store.LoadProfile(path, true)) {
-                context.out << path << ": ok\n";
-                continue;
-            }
-            // The missing installed file has been reported already.
-            context.out << path << ": " << text::Message(kMsgFilesMissing) << "\n";
-        } catch (const CZantTrelkException& e) {
-            context.out << path << ": " << text::Message(e.MessageId()) << e.Trail() << "\n";
-        }
-        result = kExitFailure;
+        const std::string message = CheckProfileFile(path, store, context.verbose);
+        files.push_back({{"path", path}, {"ok", message.empty()}, {"message", message}});
+        if (!message.empty())
+            result = kExitFailure;
+        if (!args.Has({"--json"}))
+            context.out << path << ": " << (message.empty() ? "ok" : message) << "\n";
     }
+    if (args.Has({"--json"}))
+        context.out << nlohmann::json{{"ok", result == kExitOk}, {"files", files}}.dump(2) << "\n";
     context.out.flush();
     return result;
 }

@@ -1,9 +1,11 @@
 // trelkctl write FILE: writes a profile file to the connected radio.
 #include "cli/CliTransferUi.h"
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
+#include "cli/WriteVerification.h"
 
-#include "document/ProfileCompatibility.h"
+#include "model/CRadioDataModel.h"
 #include "platform/base/Prompt.h"
 
 #include <fstream>
@@ -12,7 +14,7 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl [--yes] write FILE.ky0 [--password-file FILE]
+const char* kUsage = R"(Usage: trelkctl [--yes] write FILE.ky0 [--verify] [--password-file FILE]
 
 Writes a profile file to the radio on the attached programming cable, with every check the
 program makes: the profile must open in this installation, its channel frequencies must lie
@@ -22,6 +24,9 @@ is converted after the question "some data may be lost", which is answered No un
 is given. The radio is reset afterwards.
 
 Options:
+      --verify           after the write, read the radio back and compare what was written
+                         (the setting, channels and frequencies); a difference fails the
+                         command with the first differing field named
       --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;
                          otherwise asked on the terminal when the radio has one)
 
@@ -31,7 +36,7 @@ Exit codes: 0 written, 1 failed or refused (the reason is on stderr), 2 wrong co
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {"--password-file"});
+    ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--verify"});
     if (!args.error.empty())
         return Fail(context, "write", args.error + " (see trelkctl write --help)", kExitUsage);
     if (args.operands.size() != 1)
@@ -43,8 +48,12 @@ int Run(CommandContext& context)
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
     if (!ReadMarkupText(context, "write", path, "is not a profile"))
         return kExitFailure;
-    if (!CheckProfileCompatibility(path, CurrentPrompt()))
-        return Fail(context, "write", path + " cannot be written by this installation");
+    // Every check a write makes, with the reason validate gives, before the radio is touched.
+    {
+        CRadioDataModel store;
+        if (const std::string why = CheckProfileFile(path, store, context.verbose); !why.empty())
+            return Fail(context, "write", path + ": " + why);
+    }
 
     // The document outlives the transfer that has it as the active profile.
     ProfileDocument document;
@@ -58,7 +67,17 @@ int Run(CommandContext& context)
         return kExitFailure;
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitFailure; // refused before any transfer (the reason is shown)
-    return transfer.ExitCode();
+    const int code = transfer.ExitCode();
+    if (code != kExitOk || !args.Has({"--verify"}))
+        return code;
+    // What went to the radio, before the read back replaces the image.
+    const VirtualCP written = transfer.orchestrator.Image();
+    if (int read = ReadRadio(transfer, "write", false); read != kExitOk)
+        return read;
+    if (int verified = VerifyWritten(context, "write", written, transfer.orchestrator.Image()); verified != kExitOk)
+        return verified;
+    Note(context, "write: verified: the radio holds what was written");
+    return kExitOk;
 }
 
 CommandRegistration registration({"write", "write a profile file to the connected radio", kUsage, &Run});

@@ -12,6 +12,18 @@ namespace {
 
 enum Word : std::size_t { kPollerRuns = 0, kCableFound = 1, kTransferRuns = 2, kCableCount = 3 };
 
+// Whether word 2 says a transfer runs. A word 2 that no instance holds the transfer hold for
+// was left by one that died mid-transfer: it is cleared, or every instance would wait forever.
+bool TransferRunsSomewhere(ipc::SharedWords& words)
+{
+    if (words.Read(kTransferRuns) != 1)
+        return false;
+    if (!ipc::NamedMutex(ipc::kTransferHoldName).TryAcquire().Held())
+        return true;
+    words.Write(kTransferRuns, 0);
+    return false;
+}
+
 } // namespace
 
 const char* CableMonitor::PollerLockName()
@@ -100,7 +112,7 @@ void CableMonitor::MonitorPass()
                     words->Write(kPollerRuns, 1);
             }
         }
-        usable = words->Read(kTransferRuns) != 1 && words->Read(kCableFound) == 1 && count <= 1;
+        usable = !TransferRunsSomewhere(*words) && words->Read(kCableFound) == 1 && count <= 1;
     } else {
         StartPoller();
     }
@@ -135,7 +147,7 @@ void CableMonitor::PollerLoop()
         if (!words)
             words = ipc::SharedWords::Create(ipc::kCableMonitorMemoryName);
         if (words) {
-            if ((m_transferRunning && m_transferRunning()) || words->Read(kTransferRuns) == 1) {
+            if ((m_transferRunning && m_transferRunning()) || TransferRunsSomewhere(*words)) {
                 if (!Pause())
                     return;
                 continue;

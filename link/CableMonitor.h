@@ -30,8 +30,8 @@ public:
     using Report = std::function<void(bool usable, int cableCount)>;
 
     // transferRunning: this instance's transfer flag (read from the threads).
-    CableMonitor(std::shared_ptr<cable::ICableDriver> driver, std::function<bool()> transferRunning, Report report,
-                 int periodMs = 1000);
+    CableMonitor(std::shared_ptr<cable::ICableDriver> driver, std::function<bool()> transferRunning,
+                 Report report, int periodMs = 1000);
     ~CableMonitor();
     CableMonitor(const CableMonitor&) = delete;
     CableMonitor& operator=(const CableMonitor&) = delete;

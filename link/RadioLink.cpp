@@ -137,6 +137,8 @@ int RadioLink::Exchange(const std::vector<std::uint8_t>& frame, Expect expect, R
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!m_port.IsUsable())
             return -1;
+        if (m_answerBroken)
+            DrainLine();
         m_port.Purge(cable::kPurgeRx | cable::kPurgeTx);
         if (Send(frame.data(), size, reached) != size) {
             if (expect == Expect::ReadChunk)
@@ -144,10 +146,22 @@ int RadioLink::Exchange(const std::vector<std::uint8_t>& frame, Expect expect, R
             continue;
         }
         int result = expect == Expect::Acknowledge ? ReceiveAcknowledge() : ReceiveResponse(response, room);
+        m_answerBroken = result < 0;
         if (result >= 0)
             return result;
     }
     return -1;
+}
+
+void RadioLink::DrainLine()
+{
+    // The rest of an answer that broke off may still be on its way; a purge alone would let
+    // it arrive after the next request and be taken for that request's echo and answer.
+    std::array<std::uint8_t, 64> scrap{};
+    for (int reads = 0; reads < kDrainReads && m_port.IsUsable(); ++reads)
+        if (m_port.Read(scrap.data(), static_cast<int>(scrap.size())) <= 0)
+            break;
+    m_answerBroken = false;
 }
 
 void RadioLink::ClearWriteState()
@@ -238,16 +252,30 @@ int RadioLink::ResetRadio()
     return Exchange(ResetFrame(), Expect::Acknowledge, unused);
 }
 
-int RadioLink::PrepareTransfer()
+int RadioLink::ExchangeQuery(const std::vector<std::uint8_t>& frame, Response& response, int repeats, int least)
 {
-    Response response;
-    return Exchange(PrepareFrame(), Expect::Response, response);
+    int result = -1;
+    for (int round = 0; round <= repeats; ++round) {
+        if (!m_port.IsUsable())
+            return -1;
+        result = Exchange(frame, Expect::Response, response);
+        if (result < 0 || (result > 0 && result < least))
+            continue;
+        return result;
+    }
+    return result;
 }
 
-int RadioLink::ReadStatus(std::uint8_t& status)
+int RadioLink::PrepareTransfer(int repeats)
 {
     Response response;
-    int result = Exchange(StatusFrame(), Expect::Response, response);
+    return ExchangeQuery(PrepareFrame(), response, repeats, 0);
+}
+
+int RadioLink::ReadStatus(std::uint8_t& status, int repeats)
+{
+    Response response;
+    int result = ExchangeQuery(StatusFrame(), response, repeats, 3);
     // The status is the third data byte; a shorter answer carries none.
     if (result > 0 && result < 3)
         return -1;
@@ -256,10 +284,10 @@ int RadioLink::ReadStatus(std::uint8_t& status)
     return result;
 }
 
-int RadioLink::ReadFirmware(std::array<char, 3>& firmware)
+int RadioLink::ReadFirmware(std::array<char, 3>& firmware, int repeats)
 {
     Response response;
-    int result = Exchange(FirmwareFrame(), Expect::Response, response);
+    int result = ExchangeQuery(FirmwareFrame(), response, repeats, 3);
     if (result > 0 && result < 3)
         return -1;
     if (result > 0) {

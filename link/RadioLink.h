@@ -29,6 +29,9 @@ public:
     // the same bytes to the same address each time, so repeating them is safe. The reset,
     // the preparation and the status and firmware queries are not repeated.
     static constexpr int kRepeats = 2;
+    // After a broken answer the line is read until it is quiet (one read time-out) before the
+    // next request, at most this many reads.
+    static constexpr int kDrainReads = 16;
 
     // What a response carried.
     struct Response {
@@ -54,11 +57,13 @@ public:
 
     // Acknowledgement only: 1 on success.
     int ResetRadio();
-    int PrepareTransfer();
+    // The queries change nothing in the radio; `repeats` more exchanges follow a lost or
+    // damaged answer (the read and write jobs ask for kRepeats; the identify job for none).
+    int PrepareTransfer(int repeats = 0);
     // status: the third data byte's low 5 bits (0 = good).
-    int ReadStatus(std::uint8_t& status);
+    int ReadStatus(std::uint8_t& status, int repeats = 0);
     // The phase, version and revision characters.
-    int ReadFirmware(std::array<char, 3>& firmware);
+    int ReadFirmware(std::array<char, 3>& firmware, int repeats = 0);
     int Control(std::uint8_t a, std::uint8_t b, std::uint8_t c);
     int WriteFrequency(std::uint8_t index, const std::array<std::uint8_t, 6>& record);
     int SetFrequencyCount(std::uint8_t count, std::uint8_t programmingModeFlag);
@@ -109,6 +114,9 @@ private:
     // again).
     int Exchange(const std::vector<std::uint8_t>& frame, Expect expect, Response& response,
                  std::size_t room = ResponseParser::kMaxData, bool* reached = nullptr, int attempts = kAttempts);
+    // A query with its repeats: the result of the first exchange that brought an answer of at
+    // least `least` data bytes, else -1.
+    int ExchangeQuery(const std::vector<std::uint8_t>& frame, Response& response, int repeats, int least);
     // A write-type request (memory chunk, frequency record, frequency count) with its
     // repeats, each an exchange of `attempts`; keeps the write state. The result of the last
     // exchange, -1 when refused.
@@ -117,6 +125,10 @@ private:
     CablePort m_port;
     int m_attempts = kAttempts; // the count in force for plain reads
     std::vector<std::uint8_t> m_receive;
+    // Reads what is left of a broken answer until the line is quiet.
+    void DrainLine();
+
+    bool m_answerBroken = false;
     bool m_mayHoldWrites = false;
     std::optional<std::uint32_t> m_refusedAddress;
 };

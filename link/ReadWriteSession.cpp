@@ -14,11 +14,11 @@ std::string TransferFailureText(std::intptr_t lParam, int& messageId)
     TransferFailure failure;
     if (TransferFailure::Decode(lParam, failure)) {
         if (failure.refused) {
-            messageId = failure.partial ? 802 : 801;
+            messageId = failure.partial ? kMsgWriteRefusedPartial : kMsgWriteRefusedAt;
             return text::FormatMessage(messageId, static_cast<unsigned>(failure.address));
         }
-        messageId = 800;
-        return text::Message(800);
+        messageId = kMsgWritePartial;
+        return text::Message(kMsgWritePartial);
     }
     if (lParam == -1) {
         messageId = kMsgCommunicationError;

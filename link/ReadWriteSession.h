@@ -51,7 +51,7 @@ public:
     void Join();
 
     // The status while another transfer holds the radio link.
-    static constexpr int kWaitingStatusId = 803;
+    static constexpr int kWaitingStatusId = kMsgWaitingForTransfer;
 
     int TitleId() const noexcept { return m_mode == Mode::Read ? kMsgReadTitle : kMsgWriteTitle; }
     // The status text: reading/writing, then succeeded or failed.

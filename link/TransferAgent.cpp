@@ -97,10 +97,10 @@ bool TransferAgent::FailWrite(int result)
     return FailStep(failure.partial || failure.refused ? failure.Encode() : result);
 }
 
-bool TransferAgent::CheckStatus()
+bool TransferAgent::CheckStatus(int repeats)
 {
     std::uint8_t status = 0;
-    int result = m_link->ReadStatus(status);
+    int result = m_link->ReadStatus(status, repeats);
     if (result <= 0)
         return FailStep(result);
     if (status != 0) {
@@ -188,7 +188,7 @@ bool TransferAgent::ReadJob(VirtualCP& image)
 {
     std::lock_guard<std::mutex> jobLock(JobLock());
     image.Reset();
-    if (!OpenLink() || !CheckStatus())
+    if (!OpenLink() || !CheckStatus(RadioLink::kRepeats))
         return false;
     PostProgress(10);
 
@@ -205,7 +205,7 @@ bool TransferAgent::ReadJob(VirtualCP& image)
     PostProgress(30);
 
     std::array<char, 3> firmware{};
-    int result = m_link->ReadFirmware(firmware);
+    int result = m_link->ReadFirmware(firmware, RadioLink::kRepeats);
     if (result <= 0)
         return FailStep(result);
     const std::array<std::uint8_t, 3> firmwareBytes{static_cast<std::uint8_t>(firmware[0]),
@@ -257,7 +257,7 @@ bool TransferAgent::WriteJob(const VirtualCP& image)
 {
     std::lock_guard<std::mutex> jobLock(JobLock());
     m_link->ClearWriteState();
-    if (!OpenLink() || !CheckStatus())
+    if (!OpenLink() || !CheckStatus(RadioLink::kRepeats))
         return false;
     // An image with more records than it holds cannot have come from the converters.
     if (image.channelCount > VirtualCP::kMaxChannels || image.frequencyCount > VirtualCP::kMaxFrequencies)
@@ -391,7 +391,7 @@ bool TransferAgent::PreparationJob()
 {
     if (!OpenLink())
         return false;
-    int result = m_link->PrepareTransfer();
+    int result = m_link->PrepareTransfer(RadioLink::kRepeats);
     if (result < 1)
         return FailStep(result);
     return Finish();

@@ -67,8 +67,9 @@ private:
     // FailStep for the write job: a failure after the radio may have stored part of the
     // profile, or a refused write, is posted as such (TransferFailure).
     bool FailWrite(int result);
-    // Status request; gives false after posting the failure or the radio's status.
-    bool CheckStatus();
+    // Status request (with `repeats`, see RadioLink); gives false after posting the failure
+    // or the radio's status.
+    bool CheckStatus(int repeats = 0);
     bool Finish();
     bool ReadBlock(std::uint32_t address, int length, std::uint8_t* destination);
 

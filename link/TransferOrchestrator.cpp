@@ -12,6 +12,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/ipc/AutoResetEvent.h"
 #include "platform/ipc/RuntimeDirectory.h"
+#include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/SharedWords.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
@@ -71,8 +72,21 @@ RadioInfo& TransferOrchestrator::ReplaceRadioInfo()
 
 void TransferOrchestrator::WriteSharedWord(int index, std::uint32_t value)
 {
-    if (m_sharedWords)
+    if (!m_sharedWords)
+        return;
+    if (index != kTransferWord) {
         m_sharedWords->Write(static_cast<std::size_t>(index), value);
+        return;
+    }
+    // While this instance has word 2 set it holds the transfer hold (taken before the word is
+    // set, dropped after it is cleared): a word 2 without any holder was left by an instance
+    // that died mid-transfer, and the cable monitors clear it.
+    std::lock_guard<std::mutex> lock(m_holdMutex);
+    if (value != 0 && !m_transferHold.Held())
+        m_transferHold = ipc::NamedMutex(ipc::kTransferHoldName).AcquireShared();
+    m_sharedWords->Write(static_cast<std::size_t>(index), value);
+    if (value == 0)
+        m_transferHold.Release();
 }
 
 void TransferOrchestrator::ClearTransferFlag()
@@ -102,7 +116,8 @@ void TransferOrchestrator::StartTransfer(Operation operation, void (*worker)(ITr
     const ipc::RuntimeDirectoryCheck runtime = ipc::CheckRuntimeDirectory();
     if (!runtime.problem.empty()) {
         m_pending = operation;
-        Refuse(804, text::FormatMessage(804, runtime.path.c_str(), runtime.problem.c_str()));
+        Refuse(kMsgRuntimeDirectoryUnsafe,
+               text::FormatMessage(kMsgRuntimeDirectoryUnsafe, runtime.path.c_str(), runtime.problem.c_str()));
         return;
     }
     m_transferFlag.store(true);
@@ -354,7 +369,10 @@ void TransferOrchestrator::ContinueWrite()
     try {
         const ProfileWriteFacts profile = document->WriteFacts();
         if (const int refusal = WriteRefusal(profile, radio)) {
-            Refuse(refusal);
+            // The user needs both models to see which profile belongs to which radio.
+            Refuse(refusal, text::Message(refusal) + " " +
+                                text::FormatMessage(kMsgProfileAndRadioModels, profile.model.Text().c_str(),
+                                                    radio.Model().Text().c_str()));
             return;
         }
         if (!document->GetVirtualCPData(*m_image, radio)) {

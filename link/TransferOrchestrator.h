@@ -6,6 +6,7 @@
 #include "link/ReadWriteSession.h"
 #include "link/TransferAgent.h"
 #include "link/TransferHost.h"
+#include "platform/ipc/NamedMutex.h"
 
 #include <atomic>
 #include <memory>
@@ -117,6 +118,9 @@ private:
     Operation m_pending = Operation::None;
     int m_lastProgress = 0;
     mutable std::mutex m_passwordMutex;
+    // The shared holding of ipc::kTransferHoldName while word 2 is set by this instance.
+    std::mutex m_holdMutex;
+    ipc::NamedMutexLock m_transferHold;
     std::string m_enteredPassword;
     Outcome m_outcome = Outcome::None;
     int m_lastMessage = 0;

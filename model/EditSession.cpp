@@ -12,7 +12,9 @@ constexpr int kHookRefused = 1;
 
 } // namespace
 
-EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals) {}
+EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals)
+{
+}
 
 EditResult EditSession::Run(const HookCall& call)
 {
@@ -110,8 +112,8 @@ EditResult EditSession::SetFreqAttributeValue(const CDataItem& frequencies, std:
     });
 }
 
-EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency, unsigned bandwidth,
-                                     unsigned powerLevel, unsigned companderMode)
+EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency,
+                                     unsigned bandwidth, unsigned powerLevel, unsigned companderMode)
 {
     int number = 0;
     int style = 0;

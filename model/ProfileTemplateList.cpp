@@ -16,8 +16,9 @@ constexpr const char* kTemplateExtension = ".ky0";
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {
     const auto lower = [](unsigned char c) { return std::tolower(c); };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
 }
 
 } // namespace
@@ -32,7 +33,8 @@ std::vector<std::string> ListProfileTemplates()
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
         const std::string extension = kTemplateExtension;
-        if (file.size() <= extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+        if (file.size() <= extension.size() ||
+            file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
             continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError))

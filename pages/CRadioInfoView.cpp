@@ -14,8 +14,14 @@ namespace {
 // that a hidden row collapses as one.
 constexpr int kRowTop = 60;
 constexpr int kRowStep = 30;
-constexpr Rect Label(int row) { return {20, kRowTop + row * kRowStep, 200, 22}; }
-constexpr Rect Value(int row) { return {230, kRowTop + row * kRowStep, 210, 22}; }
+constexpr Rect Label(int row)
+{
+    return {20, kRowTop + row * kRowStep, 200, 22};
+}
+constexpr Rect Value(int row)
+{
+    return {230, kRowTop + row * kRowStep, 210, 22};
+}
 
 constexpr ControlTemplate kControls[] = {
     {CRadioInfoView::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, kMsgRadioInformation},
@@ -75,16 +81,19 @@ constexpr RangeRow kRanges[] = {
 // A version text: the phase letter(s) followed by two two-digit numbers ("R01.05").
 std::string VersionText(const CDataItem& factory, const char* phase, const char* major, const char* minor)
 {
-    return factory.GetAttributeText(phase) +
-           text::Format("%02" PRId64 ".%02" PRId64, factory.GetAttributeNumber(major), factory.GetAttributeNumber(minor));
+    return factory.GetAttributeText(phase) + text::Format("%02" PRId64 ".%02" PRId64,
+                                                          factory.GetAttributeNumber(major),
+                                                          factory.GetAttributeNumber(minor));
 }
 
 // Hertz as megahertz with six decimals, by whole-number arithmetic so no value is rounded.
 std::string Megahertz(std::int64_t hertz, const std::string& separator)
 {
     const char* sign = hertz < 0 ? "-" : "";
-    const std::uint64_t magnitude = hertz < 0 ? static_cast<std::uint64_t>(-hertz) : static_cast<std::uint64_t>(hertz);
-    return sign + std::to_string(magnitude / 1000000) + separator + text::Format("%06" PRIu64, magnitude % 1000000);
+    const std::uint64_t magnitude =
+        hertz < 0 ? static_cast<std::uint64_t>(-hertz) : static_cast<std::uint64_t>(hertz);
+    return sign + std::to_string(magnitude / 1000000) + separator +
+           text::Format("%06" PRIu64, magnitude % 1000000);
 }
 
 } // namespace
@@ -115,8 +124,10 @@ void CRadioInfoView::LoadData()
     const std::string model = factory.GetAttributeText("model");
     form.SetText(kRegionalCode, model.size() >= 2 ? model.substr(model.size() - 2) : model);
     form.SetText(kSerialNumber, factory.GetAttributeText("serial"));
-    form.SetText(kFirmwareVersion, VersionText(factory, "firmware_phase", "firmware_version", "firmware_revision"));
-    form.SetText(kCodeplugVersion, VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
+    form.SetText(kFirmwareVersion,
+                 VersionText(factory, "firmware_phase", "firmware_version", "firmware_revision"));
+    form.SetText(kCodeplugVersion,
+                 VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
 
     // A hidden range is left empty and its attributes unread. The receive and transmit
     // ranges come from the model templates only; a profile read from a radio lacks them, so
@@ -127,7 +138,8 @@ void CRadioInfoView::LoadData()
         if (!form.IsVisible(row.value))
             continue;
         const bool optional = form.Get(row.value).HasStyle(kTemplateOnly);
-        if (optional && (!limit.Element().HasAttribute(row.start) || !limit.Element().HasAttribute(row.end))) {
+        if (optional &&
+            (!limit.Element().HasAttribute(row.start) || !limit.Element().HasAttribute(row.end))) {
             form.SetVisible(row.label, false);
             form.SetVisible(row.value, false);
             hidRow = true;

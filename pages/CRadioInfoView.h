@@ -29,7 +29,8 @@ public:
 
     // "start - end" in MHz with six decimals from two limit attributes in hertz, the
     // language's decimal separator in place of ".".
-    std::string FormatFrequencyRange(const std::string& startAttribute, const std::string& endAttribute) const;
+    std::string FormatFrequencyRange(const std::string& startAttribute,
+                                     const std::string& endAttribute) const;
 };
 
 } // namespace trelk::pages

@@ -86,8 +86,9 @@ int CZantTrelkTreeView::ChannelItem(int position) const
     if (!m_folder)
         return 0;
     const auto& children = Get(m_folder).children;
-    return position >= 0 && position < static_cast<int>(children.size()) ? children[static_cast<std::size_t>(position)]
-                                                                           : 0;
+    return position >= 0 && position < static_cast<int>(children.size())
+               ? children[static_cast<std::size_t>(position)]
+               : 0;
 }
 
 bool CZantTrelkTreeView::IsChannel(int item) const
@@ -228,9 +229,11 @@ void CZantTrelkTreeView::BuildItems()
         Insert(m_root, text::Message(kMsgTreeScanList), MakeItemData(PageKind::ScanList), afterChannels);
     const std::int64_t maxCodes = limit.GetAttributeNumber("maxCodes");
     if (maxCodes > kStandardPLCodes)
-        Insert(m_root, text::Message(kMsgTreeCustomizedPL), MakeItemData(PageKind::CustomizedPL), afterChannels + 1);
+        Insert(m_root, text::Message(kMsgTreeCustomizedPL), MakeItemData(PageKind::CustomizedPL),
+               afterChannels + 1);
     if (maxCodes > kStandardDPLCodes)
-        Insert(m_root, text::Message(kMsgTreeCustomizedDPL), MakeItemData(PageKind::CustomizedDPL), afterChannels + 2);
+        Insert(m_root, text::Message(kMsgTreeCustomizedDPL), MakeItemData(PageKind::CustomizedDPL),
+               afterChannels + 2);
 }
 
 bool CZantTrelkTreeView::SelectItem(int item)
@@ -330,8 +333,8 @@ void CZantTrelkTreeView::AddNewItem(int pageKind)
         if (!added.IsBound())
             return;
         const int n = static_cast<int>(root.GetChildByName("setting").GetAttributeNumber("numberChannels"));
-        const int item = Insert(m_folder, added.GetAttributeText("name"), MakeItemData(PageKind::Channel, n - 1),
-                                ChannelImage(n - 1));
+        const int item = Insert(m_folder, added.GetAttributeText("name"),
+                                MakeItemData(PageKind::Channel, n - 1), ChannelImage(n - 1));
         m_site.SetModified();
         if (CBaseView* page = m_site.CurrentPage(); page && page->GetForm().Has(kChannelsAddButton))
             page->GetForm().SetEnabled(kChannelsAddButton, channels.CanAddChild());
@@ -457,7 +460,8 @@ bool CZantTrelkTreeView::CommitLabel(int item, const std::string& text, bool /*f
         return false; // the session has shown the script's message
     SetText(item, name);
     m_site.SetModified();
-    m_site.NotifyPageUpdate(this, MakeUpdateHint(UpdateOperation::Rename, PageKind::Channel, ItemChannel(data)));
+    m_site.NotifyPageUpdate(this,
+                            MakeUpdateHint(UpdateOperation::Rename, PageKind::Channel, ItemChannel(data)));
     return true;
 }
 
@@ -465,8 +469,19 @@ void CZantTrelkTreeView::OnUpdate(const void* sender, std::uint32_t hint)
 {
     if (sender == this)
         return;
-    if (HintOperation(hint) == UpdateOperation::Add && HintPageKind(hint) == static_cast<int>(PageKind::ChannelsFolder))
+    if (HintOperation(hint) == UpdateOperation::Add &&
+        HintPageKind(hint) == static_cast<int>(PageKind::ChannelsFolder))
         AddNewItem(static_cast<int>(PageKind::ChannelsFolder));
+    // A channel renamed on its page: its item shows the new name.
+    if (HintOperation(hint) == UpdateOperation::Rename &&
+        HintPageKind(hint) == static_cast<int>(PageKind::Channel)) {
+        const int position = HintChannel(hint);
+        if (const int item = ChannelItem(position))
+            SetText(item, m_site.RootItem()
+                              .GetChildByName("channels")
+                              .GetChildByIndex(position)
+                              .GetAttributeText("name"));
+    }
 }
 
 } // namespace trelk::pages

@@ -1,9 +1,9 @@
 #include "reports/CReportGenerator.h"
 
+#include "platform/text/MessageIds.h"
 #include "reports/DealerTable.h"
 #include "reports/ProfileCopy.h"
 #include "reports/ReportKeys.h"
-#include "platform/text/MessageIds.h"
 #include "reports/ReportTemplate.h"
 #include "reports/ReportText.h"
 

@@ -47,7 +47,9 @@ void WriteValues(const std::array<std::string, 4>& values)
 PageMargins CurrentPageMargins()
 {
     const config::ConfigStore& store = config::CurrentConfig();
-    auto read = [&store](const char* name) { return store.GetString(config::HiveKind::User, kPageSetupKey, name); };
+    auto read = [&store](const char* name) {
+        return store.GetString(config::HiveKind::User, kPageSetupKey, name);
+    };
     const PageMargins fallback;
     return {Inches(read(kNames[0]), fallback.left), Inches(read(kNames[1]), fallback.right),
             Inches(read(kNames[2]), fallback.top), Inches(read(kNames[3]), fallback.bottom)};
@@ -56,9 +58,10 @@ PageMargins CurrentPageMargins()
 ScopedReportMargins::ScopedReportMargins()
 {
     for (size_t i = 0; i < kNames.size(); ++i)
-        m_saved[i] = config::CurrentConfig().GetString(config::HiveKind::User, kPageSetupKey, kNames[i]).value_or("");
-    WriteValues({InchesText(kReportMargins.left), InchesText(kReportMargins.right), InchesText(kReportMargins.top),
-                 InchesText(kReportMargins.bottom)});
+        m_saved[i] =
+            config::CurrentConfig().GetString(config::HiveKind::User, kPageSetupKey, kNames[i]).value_or("");
+    WriteValues({InchesText(kReportMargins.left), InchesText(kReportMargins.right),
+                 InchesText(kReportMargins.top), InchesText(kReportMargins.bottom)});
 }
 
 ScopedReportMargins::~ScopedReportMargins()

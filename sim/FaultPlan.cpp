@@ -99,6 +99,11 @@ void FaultPlan::Add(std::string_view faultText)
         if (!ok || range.last < range.first)
             throw Bad(faultText, "expected a hexadecimal address or range, e.g. refuse:10800-10A4F");
         refusedWrites.push_back(range);
+    } else if (kind == "garble") {
+        uint32_t address = 0;
+        if (!ParseAddress(arg, address))
+            throw Bad(faultText, "expected a hexadecimal address, e.g. garble:10818");
+        garbledBytes.push_back(address);
     } else if (kind == "status") {
         uint64_t n = 0;
         if (!ParseUnsigned(arg, n) || n > 31)
@@ -127,7 +132,7 @@ void FaultPlan::Add(std::string_view faultText)
             slowAnswers.push_back(n);
     } else {
         throw Bad(faultText, "unknown kind; known: drop, corrupt, drop-rate, corrupt-rate, bad-check, refuse, "
-                        "status, pull, slow");
+                        "garble, status, pull, slow");
     }
 }
 
@@ -142,6 +147,15 @@ bool FaultPlan::IsRefused(uint32_t address, std::size_t length) const
             return true;
     }
     return false;
+}
+
+std::vector<uint32_t> FaultPlan::GarbledIn(uint32_t address, std::size_t length) const
+{
+    std::vector<uint32_t> inside;
+    for (uint32_t garbled : garbledBytes)
+        if (garbled >= address && static_cast<uint64_t>(garbled) < static_cast<uint64_t>(address) + length)
+            inside.push_back(garbled);
+    return inside;
 }
 
 } // namespace trelk::sim

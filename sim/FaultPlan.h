@@ -27,6 +27,7 @@ struct FaultPlan {
     bool badCheckAlways = false;         // every response frame has a wrong check byte
     std::vector<uint64_t> badCheckAnswers; // answers whose response has a wrong check byte
     std::vector<AddressRange> refusedWrites; // memory writes touching these answer 0x85
+    std::vector<uint32_t> garbledBytes;  // stored inverted by the writes that reach them
     std::optional<uint8_t> status;       // status code reported instead of the image's
     std::optional<uint64_t> pullAfterBytes; // hang up once this many answer bytes were sent
     std::chrono::milliseconds slowDelay{0}; // extra wait before answering ...
@@ -35,11 +36,14 @@ struct FaultPlan {
 
     // Adds one fault given in the command-line form (sim/README.md):
     //   drop:N  corrupt:N  drop-rate:P  corrupt-rate:P  bad-check  bad-check:N
-    //   refuse:ADDR  refuse:FIRST-LAST (hexadecimal)  status:N  pull:N  slow:MS  slow:MS@N
+    //   refuse:ADDR  refuse:FIRST-LAST (hexadecimal)  garble:ADDR  status:N  pull:N  slow:MS
+    //   slow:MS@N
     // Throws std::invalid_argument with a message naming the faultText when it cannot be read.
     void Add(std::string_view faultText);
 
     bool IsRefused(uint32_t address, std::size_t length) const;
+    // The garbled addresses within [address, address + length).
+    std::vector<uint32_t> GarbledIn(uint32_t address, std::size_t length) const;
     bool operator==(const FaultPlan&) const = default;
 };
 

@@ -154,6 +154,14 @@ void SimulatedRadio::HandleFrame(const RadioFrame& frame, SimClock::time_point n
         m_silentUntil = m_radioFree + m_options.rebootTime;
 }
 
+void SimulatedRadio::Garble(uint32_t address, std::size_t length)
+{
+    for (uint32_t garbled : m_options.faults.GarbledIn(address, length)) {
+        m_memory.Set(garbled, static_cast<uint8_t>(~m_memory.Get(garbled)));
+        Trace("fault: stored byte garbled");
+    }
+}
+
 std::vector<uint8_t> SimulatedRadio::Respond(const RadioFrame& request, uint8_t& answerCode)
 {
     const std::vector<uint8_t>& p = request.payload;
@@ -187,6 +195,7 @@ std::vector<uint8_t> SimulatedRadio::Respond(const RadioFrame& request, uint8_t&
             return frame(kWriteRefused, WithAddress(address), false);
         }
         m_memory.Write(address, std::span<const uint8_t>(p).subspan(3));
+        Garble(address, count);
         return frame(kWriteDone, WithAddress(address), false);
     }
     case kPrepare:
@@ -228,6 +237,7 @@ std::vector<uint8_t> SimulatedRadio::Respond(const RadioFrame& request, uint8_t&
                 return frame(kWriteRefused, WithAddress(address), false);
             }
             m_memory.Write(address, std::span<const uint8_t>(p).subspan(2));
+            Garble(address, 6);
             return frame(kFrequencyAnswer, {p[0], p[1]});
         }
         if (p.size() == 3 && p[0] == kFrequencyCountSet) {

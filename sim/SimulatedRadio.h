@@ -117,6 +117,8 @@ private:
     void Answer(std::vector<uint8_t> answer, uint8_t answerCode, uint8_t query, SimClock::time_point now);
     void Log(const RadioFrame& frame, uint8_t answerCode);
     std::vector<uint8_t> Respond(const RadioFrame& request, uint8_t& answerCode);
+    // Inverts the garbled bytes of a write that has just been stored.
+    void Garble(uint32_t address, std::size_t length);
     void QueueOutput(uint8_t byte, SimClock::time_point due);
     SimClock::time_point NextSlot(SimClock::time_point earliest, SimClock::time_point& free) const;
     void QueueRadioByte(uint8_t byte, SimClock::time_point earliest);

@@ -64,6 +64,8 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+    // The keyboard goes straight to the page's controls; the scroll area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("pageCanvas"));
     QPalette white = m_canvas->palette();
@@ -142,8 +144,9 @@ QWidget* FormView::Create(const Control& control)
     case ControlKind::List:
         if (control.HasStyle(pages::kListBox)) {
             auto* list = new QListWidget(m_canvas);
-            list->setSelectionMode(control.HasStyle(pages::kMultiSelect) ? QAbstractItemView::ExtendedSelection
-                                                                        : QAbstractItemView::SingleSelection);
+            list->setSelectionMode(control.HasStyle(pages::kMultiSelect)
+                                       ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
             widget = list;
         } else {
             widget = new OpeningComboBox(m_canvas);
@@ -164,7 +167,7 @@ QWidget* FormView::Create(const Control& control)
         table->setUniformRowHeights(true);
         table->setAllColumnsShowFocus(true);
         table->setSelectionMode(control.HasStyle(pages::kMultiSelect) ? QAbstractItemView::ExtendedSelection
-                                                                     : QAbstractItemView::SingleSelection);
+                                                                      : QAbstractItemView::SingleSelection);
         widget = table;
         break;
     }
@@ -189,23 +192,26 @@ void FormView::Connect(const Control& control, QWidget* widget)
         connect(edit, &QLineEdit::textEdited, this,
                 [this, id](const QString& text) { Send(FormEvent::Typed(id, text.toStdString())); });
     } else if (auto* combo = qobject_cast<OpeningComboBox*>(widget)) {
-        connect(combo, &QComboBox::activated, this, [this, id](int index) { Send(FormEvent::Chosen(id, index)); });
+        connect(combo, &QComboBox::activated, this,
+                [this, id](int index) { Send(FormEvent::Chosen(id, index)); });
         connect(combo, &OpeningComboBox::opened, this, [this, id] { Send(FormEvent::Opened(id)); });
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        connect(check, &QCheckBox::clicked, this, [this, id](bool checked) { Send(FormEvent::Ticked(id, checked)); });
+        connect(check, &QCheckBox::clicked, this,
+                [this, id](bool checked) { Send(FormEvent::Ticked(id, checked)); });
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         connect(button, &QPushButton::clicked, this, [this, id] { Send(FormEvent::Press(id)); });
     } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
         const bool multi = control.HasStyle(pages::kMultiSelect);
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, id, view, multi] {
-            if (m_applying)
-                return;
-            const std::vector<int> rows = SelectedRows(view);
-            if (multi)
-                Send(FormEvent::Selected(id, rows));
-            else
-                Send(FormEvent::Chosen(id, rows.empty() ? -1 : rows.front()));
-        });
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, id, view, multi] {
+                    if (m_applying)
+                        return;
+                    const std::vector<int> rows = SelectedRows(view);
+                    if (multi)
+                        Send(FormEvent::Selected(id, rows));
+                    else
+                        Send(FormEvent::Chosen(id, rows.empty() ? -1 : rows.front()));
+                });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this, id](const QModelIndex& index) { Send(FormEvent::DoubleClick(id, index.row())); });
         if (auto* table = qobject_cast<QTreeWidget*>(widget)) {
@@ -255,9 +261,10 @@ void FormView::Apply(ControlId id, unsigned changes)
             edit->setMaxLength(control.maxLength > 0 ? control.maxLength : 32767);
             edit->SetPasteAllowed(!control.HasStyle(pages::kNoPaste));
             edit->setAlignment(AlignmentOf(control));
+            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
         }
         widget->setContextMenuPolicy(control.HasStyle(pages::kNoContextMenu) ? Qt::NoContextMenu
-                                                                               : Qt::DefaultContextMenu);
+                                                                             : Qt::DefaultContextMenu);
     }
     if (changes & pages::kChangedRect)
         widget->setGeometry(m_scale.ToScreen(control.rect));
@@ -276,7 +283,8 @@ void FormView::ApplyText(const Control& control, QWidget* widget)
         QPixmap picture(m_pictureDirectory + QLatin1Char('/') + ToQString(control.picture));
         label->setAlignment(Qt::AlignCenter);
         label->setPixmap(picture.isNull() ? QPixmap()
-                                          : picture.scaled(m_scale.ToScreen(pages::Size{control.rect.width, control.rect.height}),
+                                          : picture.scaled(m_scale.ToScreen(pages::Size{control.rect.width,
+                                                                                        control.rect.height}),
                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
         return;
     }
@@ -318,17 +326,26 @@ void FormView::ApplyItems(const Control& control, QWidget* widget)
         table->setColumnCount(std::max(1, static_cast<int>(headings.size())));
         table->setHeaderLabels(headings);
         table->setHeaderHidden(headings.isEmpty());
+        table->header()->setStretchLastSection(false);
         for (int c = 0; c < static_cast<int>(control.columns.size()); ++c) {
             const int width = control.columns[static_cast<std::size_t>(c)].width;
-            if (width > 0)
+            // A column without a width, and the last column, take what the others leave (a
+            // last column as wide as the table would otherwise overflow its frame).
+            const bool last = c + 1 == static_cast<int>(control.columns.size());
+            if (width > 0 && !last) {
+                table->header()->setSectionResizeMode(c, QHeaderView::Interactive);
                 table->setColumnWidth(c, m_scale.ToScreen(width));
+            } else {
+                table->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+            }
         }
         QList<QTreeWidgetItem*> rows;
         for (const auto& cells : control.rows) {
             auto* row = new QTreeWidgetItem;
             for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
                 row->setText(c, ToQString(cells[static_cast<std::size_t>(c)]));
-                if (c < static_cast<int>(control.columns.size()) && control.columns[static_cast<std::size_t>(c)].alignRight)
+                if (c < static_cast<int>(control.columns.size()) &&
+                    control.columns[static_cast<std::size_t>(c)].alignRight)
                     row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             }
             rows << row;
@@ -401,8 +418,9 @@ void FormView::ApplyTabOrder()
             lastLabel = widget;
             continue;
         }
-        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus || control.kind == ControlKind::GroupFrame ||
-            control.kind == ControlKind::HeadingBand || control.kind == ControlKind::Picture)
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus ||
+            control.kind == ControlKind::GroupFrame || control.kind == ControlKind::HeadingBand ||
+            control.kind == ControlKind::Picture)
             continue;
         // A label's mnemonic moves the focus to the control it names.
         if (lastLabel != nullptr) {

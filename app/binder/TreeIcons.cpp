@@ -38,7 +38,8 @@ QIcon TreeIcons::Icon(const pages::CZantTrelkTreeView::Image& image) const
         font.setWeight(QFont::Medium);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(2, 3, 13, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(image.number));
+        painter.drawText(QRect(2, 3, 13, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(image.number));
     }
     painter.end();
     return QIcon(icon);

@@ -21,7 +21,8 @@ class LabelDelegate : public QStyledItemDelegate {
 public:
     LabelDelegate(TreeWidget& view, Tree& tree) : QStyledItemDelegate(&view), m_view(view), m_tree(tree) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
     {
         const int id = m_view.IdOf(m_view.itemFromIndex(index));
         if (m_tree.EditingItem() != id && !m_tree.BeginLabelEdit(id))

@@ -1,15 +1,16 @@
 #include "app/report/CReportDlg.h"
 
+#include "app/QtText.h"
 #include "app/report/CReportView.h"
 #include "app/report/ReportPrinting.h"
 
 #include "platform/base/Prompt.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/FileBytes.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "reports/HandoutPictures.h"
 #include "reports/PrintMargins.h"
-#include "platform/text/MessageIds.h"
 #include "reports/ReportWriter.h"
 
 #include <QApplication>
@@ -24,8 +25,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QStandardPaths>
+#include <QTextCursor>
 
 namespace trelk::report {
 
@@ -34,14 +35,15 @@ namespace {
 // Reports are small; a file bigger than this in the report directory is not one of them.
 constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{256} * 1024 * 1024;
 
-QString Text(int id)
-{
-    return QString::fromStdString(text::Message(id));
-}
-
 void Show(int id)
 {
     CurrentPrompt().Show(text::Message(id), kPromptOk | kPromptWarning, id);
+}
+
+CReportDlg::SaveAsChooser& SaveAsChooserSlot()
+{
+    static CReportDlg::SaveAsChooser chooser;
+    return chooser;
 }
 
 // The wait cursor for a scope.
@@ -57,16 +59,18 @@ public:
 
 CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialog(parent), m_input(input)
 {
-    setWindowTitle(Text(kMsgReports));
+    setWindowTitle(app::Msg(kMsgReports));
     setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");
-    m_view->setAccessibleName(Text(kMsgReports));
-    connect(m_view, &CReportView::closeRequested, this, [this](bool accepted) { accepted ? accept() : reject(); });
+    m_view->setAccessibleName(app::Msg(kMsgReports));
+    connect(m_view, &CReportView::closeRequested, this,
+            [this](bool accepted) { accepted ? accept() : reject(); });
 
     auto button = [this](int textId, ButtonId id, const char* name) {
-        auto* made = new QPushButton(Text(textId), this);
+        auto* made = new QPushButton(app::Msg(textId), this);
         made->setObjectName(name);
         made->setProperty("controlId", static_cast<int>(id));
         made->setAutoDefault(false);
@@ -101,11 +105,16 @@ CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialo
 QPushButton* CReportDlg::Button(ButtonId id) const
 {
     switch (id) {
-    case kPrintPreview: return m_printPreview;
-    case kPrint: return m_print;
-    case kMail: return m_mail;
-    case kSaveAs: return m_saveAs;
-    case kClose: return m_close;
+    case kPrintPreview:
+        return m_printPreview;
+    case kPrint:
+        return m_print;
+    case kMail:
+        return m_mail;
+    case kSaveAs:
+        return m_saveAs;
+    case kClose:
+        return m_close;
     }
     return nullptr;
 }
@@ -168,7 +177,7 @@ void CReportDlg::PrintPreview()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { m_view->document()->print(target); });
+            [this](QPrinter* target) { PrintReport(*m_view->document(), *target); });
     preview.exec();
 }
 
@@ -178,7 +187,12 @@ void CReportDlg::Print()
     ApplyPageMargins(printer, reports::CurrentPageMargins());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_view->document()->print(&printer);
+        PrintReport(*m_view->document(), printer);
+}
+
+void CReportDlg::SetSaveAsChooser(SaveAsChooser chooser)
+{
+    SaveAsChooserSlot() = std::move(chooser);
 }
 
 void CReportDlg::SaveAs()
@@ -187,8 +201,9 @@ void CReportDlg::SaveAs()
     const QString pdf = QStringLiteral("PDF (*.pdf)");
     QString chosenFilter = html;
     const QString suggested = QDir::home().filePath(QFileInfo(m_input.path).fileName());
-    QString path = QFileDialog::getSaveFileName(this, Text(kMsgSaveAs), suggested, html + ";;" + pdf,
-                                                &chosenFilter);
+    QString path = SaveAsChooserSlot() ? SaveAsChooserSlot()(suggested)
+                                       : QFileDialog::getSaveFileName(this, app::Msg(kMsgSaveAs), suggested,
+                                                                      html + ";;" + pdf, &chosenFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -226,7 +241,6 @@ QString CReportDlg::MailProgram()
 
 void CReportDlg::SendReportMail()
 {
-    WaitCursor wait;
     const QString program = MailProgram();
     if (program.isEmpty()) {
         Show(kMsgNoMailClient);
@@ -250,7 +264,9 @@ void CReportDlg::SendReportMail()
         arguments << QStringLiteral("--attach") << attachment;
 
     // While the mail program has control the window takes no input; it comes back whatever
-    // the program's result.
+    // the program's result. (The checks above are quick, and their messages show with the
+    // normal cursor.)
+    WaitCursor wait;
     setEnabled(false);
     QProcess process;
     process.setProgram(program);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 
 namespace trelk::report {
@@ -13,10 +15,10 @@ class CReportView;
 
 // What the report window shows: the written report file and where its pictures lie.
 struct ReportWindowInput {
-    bool handout = false;        // a Customer Handout (false: a Detailed Report)
-    bool displayModel = false;   // the profile's radio has a display
-    QString directory;           // the report directory: the file and its pictures
-    QString path;                // the report file
+    bool handout = false;      // a Customer Handout (false: a Detailed Report)
+    bool displayModel = false; // the profile's radio has a display
+    QString directory;         // the report directory: the file and its pictures
+    QString path;              // the report file
 };
 
 // The modal window a freshly written report is shown in: the HTML view, and Print Preview,
@@ -48,9 +50,15 @@ public:
     // HTML file (a handout's pictures copied beside it). False, after a message, on failure.
     bool SaveReportAs(const QString& path);
 
+    // Chooses the Save As file name instead of the file dialog when set (tests): given the
+    // proposed path, it answers the path to save to; an empty answer is Cancel.
+    using SaveAsChooser = std::function<QString(const QString& proposed)>;
+    static void SetSaveAsChooser(SaveAsChooser chooser);
+
     // The mail program: "xdg-email" on PATH, empty when there is none.
     static QString MailProgram();
 
+    const ReportWindowInput& Input() const { return m_input; }
     CReportView* View() const { return m_view; }
     QPushButton* Button(ButtonId id) const;
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,9 +31,21 @@ QString CloseName(const QString& name)
 
 void SetReportHtml(QTextDocument& document, const QString& html, const QString& pictureDirectory)
 {
-    // Relative picture names resolve against the directory; the document loads local files
-    // only, so a report can never reach the network.
-    document.setBaseUrl(QUrl::fromLocalFile(QDir(pictureDirectory).absolutePath() + '/'));
+    // The pictures are given to the document before the text is laid out, so that the layout
+    // knows their sizes and every copy of the document (printing, PDF) carries them. Only
+    // plain file names of the picture directory are loaded: nothing outside it, nothing from
+    // the network.
+    static const QRegularExpression source(QStringLiteral(R"re(<img\b[^>]*\ssrc="([^"/\\:]+)")re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QDir directory(pictureDirectory);
+    for (const QRegularExpressionMatch& match : source.globalMatch(html)) {
+        const QString name = match.captured(1);
+        if (name == QLatin1String("..") || document.resource(QTextDocument::ImageResource, QUrl(name)).isValid())
+            continue;
+        const QImage picture(directory.filePath(name));
+        if (!picture.isNull())
+            document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    }
     document.setHtml(RichTextHtml(html));
 }
 
@@ -56,8 +70,13 @@ CReportView::CReportView(QWidget* parent) : QTextBrowser(parent)
 
 bool CReportView::LoadReport(const QString& path)
 {
-    setSearchPaths({QFileInfo(path).absolutePath()});
     return LoadReportDocument(*document(), path);
+}
+
+QVariant CReportView::loadResource(int, const QUrl&)
+{
+    // Everything the report shows was given to the document when it was loaded.
+    return QVariant();
 }
 
 QString CReportView::CloseElementAt(const QPoint& point) const

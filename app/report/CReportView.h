@@ -22,6 +22,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     // The closing element under a point, or an empty string.

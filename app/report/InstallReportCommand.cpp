@@ -9,8 +9,11 @@ namespace trelk::report {
 
 void InstallReportCommand()
 {
+    // The main window has validated the shown page (committing a tree label being edited)
+    // before it calls the handler.
     app::MainFrame::SetReportHandler([](app::MainFrame& frame, app::ChildFrame& child) {
-        CReportOptionDlg::RunReportCommand(child.RootItem(), child.Document().Store().GetProfileDocument(), &frame);
+        CReportOptionDlg::RunReportCommand(child.RootItem(), child.Document().Store().GetProfileDocument(),
+                                           &frame);
     });
 }
 

@@ -12,14 +12,15 @@ QString ExpandBorderShorthands(const QString& css)
     static const QRegularExpression shorthand(
         QStringLiteral(R"((?<![-\w])border\s*:\s*([0-9.]+\w*)\s+(\w+)\s+(#[0-9A-Fa-f]{3,6}|\w+)\s*;)"));
     QString out = css;
-    out.replace(shorthand, QStringLiteral("border:\\1 \\2 \\3; border-width:\\1; border-style:\\2; border-color:\\3;"));
+    out.replace(shorthand,
+                QStringLiteral("border:\\1 \\2 \\3; border-width:\\1; border-style:\\2; border-color:\\3;"));
     return out;
 }
 
 struct ClassWidth {
     QString element; // "table", "td" or "th"
     QString className;
-    QString width;   // as a width attribute: "40%" or "32"
+    QString width; // as a width attribute: "40%" or "32"
 };
 
 // The widths the style sheet gives table and cell classes ("td.ItemName { width: 40%; }").

@@ -65,7 +65,7 @@ def one_run(build, transfer, fault, seed):
         lines = [line for line in err.splitlines() if line.startswith("trelkctl:")]
         clean = ok or (code == 1 and bool(lines) and SUCCESS[transfer] not in err
                        and (transfer != "read" or not os.path.exists(output)))
-        return ok, clean, seconds, (lines[-1] if lines else err.strip()[-200:])
+        return ok, clean, seconds, f"seed {seed}: " + (lines[-1] if lines else err.strip()[-200:])
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -1,12 +1,8 @@
 // The report generator on the product's installation data: a Detailed Report of a profile
 // with all 19 channels in use and squelch codes on them (copy, squelch texts, template
 // rewrites, transformation, keys, file written), and a Customer Handout.
+#include "bench/support/Installation.h"
 #include "model/CRadioDataModel.h"
-#include "model/ProductSettings.h"
-#include "model/StartupCore.h"
-#include "platform/base/Prompt.h"
-#include "platform/config/ConfigStore.h"
-#include "platform/text/TextFile.h"
 #include "reports/CReportGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -20,32 +16,21 @@ namespace {
 
 using namespace trelk;
 
-class SilentPrompt final : public IPrompt {
-public:
-    PromptAnswer Show(const std::string&, unsigned, int) override { return PromptAnswer::Ok; }
-};
-
-struct Installation {
-    SilentPrompt prompt;
-    std::string dir = (std::filesystem::temp_directory_path() / "trelk-reports-bench").string();
-    config::ConfigStore store{TRELK_BUILD_DIR "/machine.conf", dir + "/user.conf"};
+struct ReportInstallation : bench::Installation {
     CRadioDataModel model{&prompt};
 
-    Installation()
+    ReportInstallation() : bench::Installation("trelk-reports-bench")
     {
         std::filesystem::create_directories(dir + "/Report");
-        SetCurrentPrompt(&prompt);
-        config::SetCurrentConfig(&store);
-        if (!RunStartupCore(CurrentProductSettings()).ok || !model.LoadProfile(NineteenChannels(), false)) {
-            std::fprintf(stderr, "start-up or profile load failed\n");
+        if (!model.LoadProfile(WithCodes(bench::NineteenChannelsInUse()), false)) {
+            std::fprintf(stderr, "the profile does not load\n");
             std::abort();
         }
     }
 
-    // The 19-channel template with every channel in use and a code on most channels.
-    static std::string NineteenChannels()
+    // A squelch code on the channels, so that their texts are part of the work.
+    static std::string WithCodes(std::string text)
     {
-        std::string text = text::ReadTextFile(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0").text;
         auto set = [&text](size_t from, const std::string& key, const std::string& value) {
             const size_t at = text.find(key, from);
             if (at == std::string::npos)
@@ -54,7 +39,6 @@ struct Installation {
             text.replace(start, text.find('"', start) - start, value);
             return start;
         };
-        set(0, "numberChannels=\"", "19");
         size_t at = 0;
         for (int channel = 0; channel < 19 && at != std::string::npos; ++channel) {
             at = set(at, "rx_code=\"", std::to_string(channel * 11 % 220));
@@ -72,9 +56,9 @@ struct Installation {
     }
 };
 
-Installation& Install()
+ReportInstallation& Install()
 {
-    static Installation installation;
+    static ReportInstallation installation;
     return installation;
 }
 

@@ -212,13 +212,22 @@ void RunLoop(benchmark::State& state, const char* function)
     state.counters["turns"] = turns;
 }
 
-void BM_ScriptLoop(benchmark::State& state) { RunLoop(state, "Count"); }
+void BM_ScriptLoop(benchmark::State& state)
+{
+    RunLoop(state, "Count");
+}
 BENCHMARK(BM_ScriptLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_AppendLoop(benchmark::State& state) { RunLoop(state, "Build"); }
+void BM_AppendLoop(benchmark::State& state)
+{
+    RunLoop(state, "Build");
+}
 BENCHMARK(BM_AppendLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_AppendLiteralLoop(benchmark::State& state) { RunLoop(state, "BuildFromLiterals"); }
+void BM_AppendLiteralLoop(benchmark::State& state)
+{
+    RunLoop(state, "BuildFromLiterals");
+}
 BENCHMARK(BM_AppendLiteralLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

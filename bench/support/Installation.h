@@ -7,6 +7,7 @@
 #include "model/StartupCore.h"
 #include "platform/base/Prompt.h"
 #include "platform/config/ConfigStore.h"
+#include "platform/text/TextFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,5 +40,16 @@ struct Installation {
         }
     }
 };
+
+// The text of the installed 19-channel template with all 19 channels in use.
+inline std::string NineteenChannelsInUse()
+{
+    std::string text = text::ReadTextFile(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0").text;
+    const std::string key = "numberChannels=\"";
+    const size_t at = text.find(key);
+    if (at != std::string::npos)
+        text.replace(at + key.size(), text.find('"', at + key.size()) - at - key.size(), "19");
+    return text;
+}
 
 } // namespace trelk::bench

@@ -68,9 +68,9 @@ int StoreDealerInfoFromDialog(const std::string& language, const DealerInfo& inf
     if (!store.CreateUserKey(key))
         return kMsgRegistryOpenFailed;
     std::vector<std::pair<std::string, Value>> values;
-    for (const auto& [name, text] : {std::pair{kDealerInfoLeftValue, &info.left},
-                                     std::pair{kDealerInfoRightValue, &info.right},
-                                     std::pair{kDealerInfoMiddleValue, &info.middle}}) {
+    for (const auto& [name, text] :
+         {std::pair{kDealerInfoLeftValue, &info.left}, std::pair{kDealerInfoRightValue, &info.right},
+          std::pair{kDealerInfoMiddleValue, &info.middle}}) {
         Value value;
         value.type = ValueType::MultiString;
         value.strings = {*text};

@@ -52,7 +52,12 @@ NamedMutexLock NamedMutex::TryAcquire() const
     return Take(false);
 }
 
-NamedMutexLock NamedMutex::Take(bool wait, bool* busy) const
+NamedMutexLock NamedMutex::AcquireShared() const
+{
+    return Take(true, nullptr, true);
+}
+
+NamedMutexLock NamedMutex::Take(bool wait, bool* busy, bool shared) const
 {
     std::string path = RuntimePath(m_name, ".lock");
     if (path.empty())
@@ -60,7 +65,8 @@ NamedMutexLock NamedMutex::Take(bool wait, bool* busy) const
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return {};
-    if (LockFile(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB))
+    const int mode = shared ? LOCK_SH : LOCK_EX;
+    if (LockFile(fd, wait ? mode : mode | LOCK_NB))
         return NamedMutexLock(fd);
     if (busy)
         *busy = errno == EWOULDBLOCK;

@@ -38,12 +38,15 @@ public:
     NamedMutexLock Acquire(const std::function<void()>& waiting) const;
     // Does not wait; the result is not held when another holding exists.
     NamedMutexLock TryAcquire() const;
+    // A shared holding: any number exist together and all of them exclude the exclusive ones,
+    // so TryAcquire() tells whether any shared holder lives. Waits for exclusive holders.
+    NamedMutexLock AcquireShared() const;
 
     const std::string& Name() const { return m_name; }
 
 private:
     // busy (when given) tells whether a lock that was not had is held by someone else.
-    NamedMutexLock Take(bool wait, bool* busy = nullptr) const;
+    NamedMutexLock Take(bool wait, bool* busy = nullptr, bool shared = false) const;
 
     std::string m_name;
 };
@@ -57,5 +60,8 @@ bool LockFile(int fd, int operation);
 // monitor pass while it reads the shared words).
 inline constexpr const char* kRadioLinkMutexName = "6E79D9DD-1F26-44a5-B5D6-4A2BD1DDC5B5";
 inline constexpr const char* kMonitorMutexName = "BA08E0C2-ACCF-49b5-AED7-FA64B8BE69A8";
+// Held shared by every instance while its transfer has shared word 2 set, so that a word 2
+// left behind by an instance that died mid-transfer is recognised (no holder) and cleared.
+inline constexpr const char* kTransferHoldName = "ZantTrelkFileMap.transfer";
 
 } // namespace trelk::ipc

@@ -94,6 +94,9 @@ struct Binding {
     const BuiltinDef* builtin = nullptr;
     std::string memberName; // MemberProc: lower-case name
     Variant constant;
+    // A Local the procedure uses without Dim: a global of that name that ExecuteGlobal adds
+    // later is meant instead, as names resolve when the code runs.
+    bool implicitLocal = false;
 };
 
 // A bare name, maybe with arguments: x, f(1, 2), a(i).
@@ -105,6 +108,10 @@ struct NameExpr : Expr {
     Binding bind;
     bool isReturnTarget = false; // assigned to: inside a function its own name is its result
     bool isCallStatement = false; // "f" or "f a, b" as a statement
+    // implicitLocal: the global slot found for the name (-1: none) as of a count of global
+    // names; looked up again when ExecuteGlobal has added globals since.
+    mutable size_t globalsSeen = 0;
+    mutable int globalSlot = -1;
 
     Variant Eval(Interpreter& in) const override;
     Variant* Ref(Interpreter& in) const override;
@@ -300,6 +307,7 @@ struct ProcDef {
     int returnSlot = -1; // Function and Property Get
     int localCount = 0;
     std::unordered_map<std::string, int> locals; // lower-case name -> slot
+    std::unordered_set<std::string> implicitLocals; // locals that no Dim or parameter declares
     std::unordered_map<std::string, Variant> constants;
     Block body;
     bool isPublic = true;

@@ -823,6 +823,7 @@ Variant KeepType(const Variant& value, DoubleFn onDouble, WholeFn onWhole)
     }
     case VarType::Currency: return Variant::Currency(static_cast<int64_t>(onDouble(v.RawCurrency() / 10000.0) * 10000.0));
     case VarType::Date: return Variant::Date(onDouble(v.RawDouble()));
+    case VarType::Single: return Variant::Single(static_cast<float>(onDouble(v.RawDouble())));
     default: return Variant(onDouble(ops::ToDouble(v)));
     }
 }
@@ -868,6 +869,8 @@ Variant FnRound(Interpreter&, Args a)
         r = d;
     if (v.Type() == VarType::Currency)
         return Variant::Currency(static_cast<int64_t>(ops::BankersRound(r * 10000.0)));
+    if (v.Type() == VarType::Single)
+        return Variant::Single(static_cast<float>(r));
     return Variant(r);
 }
 

@@ -585,28 +585,24 @@ void Interpreter::ExecuteText(const std::string& text, bool global)
     try {
         fragment = ParseFragment(text, *m_program, global ? nullptr : m_frame->proc, cls, false);
         m_globals.resize(m_program->globalNames.size());
-        if (!global) {
-            // Flow ends here: the text's Exit statements cannot leave the calling procedure.
-            (void)ExecBlock(fragment.code);
-            return;
-        }
-        // ExecuteGlobal runs in the global scope, with its own error handling.
+        // The text runs in the caller's frame (Execute) or the global one (ExecuteGlobal), with
+        // error handling of its own: an error it does not trap ends it and goes to the caller.
         Frame* saved = m_frame;
-        const bool resume = m_globalFrame.resumeNext;
-        m_globalFrame.resumeNext = false;
+        Frame& runIn = global ? m_globalFrame : *m_frame;
         struct Restore {
             Frame*& slot;
             Frame* saved;
-            Frame& global;
+            Frame& runIn;
             bool resume;
             ~Restore()
             {
                 slot = saved;
-                global.resumeNext = resume;
+                runIn.resumeNext = resume;
             }
-        } restore{m_frame, saved, m_globalFrame, resume};
-        m_frame = &m_globalFrame;
-        (void)ExecBlock(fragment.code);
+        } restore{m_frame, saved, runIn, runIn.resumeNext};
+        runIn.resumeNext = false;
+        m_frame = &runIn;
+        (void)ExecBlock(fragment.code); // its Exit statements cannot leave the caller
     } catch (const ScriptError& e) {
         m_globals.resize(m_program->globalNames.size());
         RaiseFromText(e);
@@ -725,6 +721,20 @@ Variant ErrObject::Invoke(std::string_view name, InvokeKind kind, ArgList args)
 // ---------------------------------------------------------------------------------------
 // Expressions
 
+namespace {
+
+// Subscripts of an element assignment as plain values: what they are converted with must not
+// run script code once a pointer into an array is held.
+void EvalSubscripts(Interpreter& in, const ExprList& args, ArgPack& pack)
+{
+    in.EvalArgs(args, pack, false);
+    for (Variant* r : pack.refs)
+        if (r->IsObject())
+            *r = LetValue(*r);
+}
+
+} // namespace
+
 void Expr::Assign(Interpreter&, Variant, bool) const { Raise(kErrIllegalAssign); }
 
 void Expr::CallStatement(Interpreter& in) const { (void)Eval(in); }
@@ -752,7 +762,18 @@ bool NameExpr::ArrayElement(Interpreter& in, size_t& offset) const
 Variant* NameExpr::RefUnchecked(Interpreter& in) const
 {
     switch (bind.kind) {
-    case Binding::Local: return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
+    case Binding::Local:
+        if (bind.implicitLocal) [[unlikely]] {
+            const size_t names = in.Code().globalNames.size();
+            if (globalsSeen != names) {
+                auto g = in.Code().globalSlots.find(lower);
+                globalSlot = g == in.Code().globalSlots.end() ? -1 : g->second;
+                globalsSeen = names;
+            }
+            if (globalSlot >= 0)
+                return &in.Global(globalSlot);
+        }
+        return in.CurrentFrame().refs[static_cast<size_t>(bind.slot)];
     case Binding::Global: return &in.Global(bind.slot);
     case Binding::Field: return &in.CurrentFrame().me->fields[static_cast<size_t>(bind.slot)];
     default: return nullptr;
@@ -808,9 +829,15 @@ Variant NameExpr::Eval(Interpreter& in) const
     }
     case Binding::Late: {
         auto proc = in.Code().globalProcs.find(lower);
-        if (proc == in.Code().globalProcs.end())
+        if (proc != in.Code().globalProcs.end())
+            return in.CallProcExprs(*proc->second, nullptr, args);
+        // Or a variable ExecuteGlobal has added since: an array element or a default member.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
             Raise(kErrTypeMismatch, name);
-        return in.CallProcExprs(*proc->second, nullptr, args);
+        ArgPack pack;
+        in.EvalArgs(args, pack, false);
+        return in.IndexValue(in.Global(slot->second), pack.refs, name);
     }
     case Binding::Undefined:
     default:
@@ -851,7 +878,16 @@ void NameExpr::Assign(Interpreter& in, Variant value, bool isSet) const
         return;
     }
     case Binding::Undefined: Raise(kErrUndefined, name);
-    case Binding::Late: Raise(kErrTypeMismatch, name); // an element of a variable that does not exist
+    case Binding::Late: {
+        // An element of a variable that ExecuteGlobal has added since.
+        auto slot = in.Code().globalSlots.find(lower);
+        if (slot == in.Code().globalSlots.end())
+            Raise(kErrTypeMismatch, name);
+        ArgPack pack;
+        EvalSubscripts(in, args, pack);
+        in.AssignIndexed(in.Global(slot->second), pack.refs, std::move(value), isSet, name);
+        return;
+    }
     default: Raise(kErrIllegalAssign, name);
     }
 }
@@ -969,7 +1005,7 @@ Variant IndexExpr::Eval(Interpreter& in) const
 void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
 {
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
     if (isSet && !value.IsObject())
         Raise(kErrObjectRequired);
     // Converted before the place is found: a default property may run script code.
@@ -985,26 +1021,28 @@ void IndexExpr::Assign(Interpreter& in, Variant value, bool isSet) const
     in.AssignIndexed(b, pack.refs, std::move(value), isSet, std::string());
 }
 
+// The subscripts are evaluated before the place is found: evaluating them may change the
+// arrays the place lies in.
 Variant* IndexExpr::Place(Interpreter& in) const
 {
+    ArgPack pack;
+    EvalSubscripts(in, args, pack);
     Variant* outer = base->Place(in);
     if (!outer || !outer->IsArray())
         return nullptr;
-    ArgPack pack;
-    in.EvalArgs(args, pack, false);
     ArrayData& a = outer->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }
 
 Variant* NameExpr::Place(Interpreter& in) const
 {
-    Variant* v = RefUnchecked(in);
-    if (!v || !hasArgs)
-        return v;
-    if (!v->IsArray())
-        return nullptr;
+    if (!hasArgs)
+        return RefUnchecked(in);
     ArgPack pack;
-    in.EvalArgs(args, pack, false);
+    EvalSubscripts(in, args, pack);
+    Variant* v = RefUnchecked(in);
+    if (!v || !v->IsArray())
+        return nullptr;
     ArrayData& a = v->MutableArray();
     return &a.items[ArrayOffset(a, pack.refs)];
 }

@@ -242,7 +242,8 @@ std::vector<Token> Tokenize(std::string_view src)
             continue;
         }
         // &H1F and &O17 are numbers; "&" before a name that starts with h or o ("x" &hi) joins.
-        const bool hexStart = i + 2 < n && (src[i + 1] == 'h' || src[i + 1] == 'H') && std::isxdigit(static_cast<unsigned char>(src[i + 2]));
+        const bool hexStart = i + 2 < n && (src[i + 1] == 'h' || src[i + 1] == 'H') &&
+                              std::isxdigit(static_cast<unsigned char>(src[i + 2]));
         const bool octStart = i + 2 < n && (src[i + 1] == 'o' || src[i + 1] == 'O') && IsDigit(src[i + 2]);
         if (c == '&' && i + 1 < n && (hexStart || octStart || IsDigit(src[i + 1]))) {
             int base = hexStart ? 16 : 8;

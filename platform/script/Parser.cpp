@@ -33,8 +33,8 @@ private:
         NameExpr* expr;
         ProcDef* proc;
         ClassDef* cls;
-        bool declares = false;   // a ReDim target: declares the name even under Option Explicit
-        bool mustExist = false;  // an Erase target: never declared by its use
+        bool declares = false;  // a ReDim target: declares the name even under Option Explicit
+        bool mustExist = false; // an Erase target: never declared by its use
     };
 
     // ---- tokens ----
@@ -107,8 +107,10 @@ private:
         case Kw::Class:
         case Kw::Property:
         case Kw::Select:
-        case Kw::With: return true;
-        default: return false;
+        case Kw::With:
+            return true;
+        default:
+            return false;
         }
     }
     void ExpectStatementEnd()
@@ -129,7 +131,8 @@ private:
             if (t.op == OpCode("("))
                 ++depth;
             else if (t.op == OpCode(")") && --depth == 0)
-                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op && m_tokens[k + 1].op == OpCode("=");
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].kind == Tok::Op &&
+                       m_tokens[k + 1].op == OpCode("=");
         }
         return false;
     }
@@ -138,8 +141,8 @@ private:
     {
         const Token& t = Cur();
         if (t.kind == Tok::Word)
-            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv || t.kw == Kw::Imp ||
-                   t.kw == Kw::Mod || t.kw == Kw::Is;
+            return t.kw == Kw::And || t.kw == Kw::Or || t.kw == Kw::Xor || t.kw == Kw::Eqv ||
+                   t.kw == Kw::Imp || t.kw == Kw::Mod || t.kw == Kw::Is;
         if (t.kind != Tok::Op)
             return false;
         for (const char* op : {"+", "-", "*", "/", "\\", "^", "&", "=", "<>", "<", ">", "<=", ">="})
@@ -826,7 +829,8 @@ StmtPtr Parser::ParseFor()
     Next();
     auto loopVar = [&]() -> ExprPtr {
         const Kw kw = Cur().kw;
-        if (Cur().kind != Tok::Word || (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
+        if (Cur().kind != Tok::Word ||
+            (kw != Kw::None && kw != Kw::Property && kw != Kw::Get && kw != Kw::Let))
             Fail(kErrInvalidForVariable);
         NameExpr* n = NewName(Cur());
         Next();
@@ -1574,6 +1578,7 @@ void Parser::Link()
             m_prog.implicitGlobals.insert(name);
         }
     }
+    std::vector<const Pending*> deferred;
     for (const Pending& p : m_pending) {
         NameExpr& e = *p.expr;
         Binding& b = e.bind;
@@ -1592,6 +1597,7 @@ void Parser::Link()
             if (l != p.proc->locals.end() && !(l->second == p.proc->returnSlot && callSyntax && !e.isReturnTarget)) {
                 b.kind = Binding::Local;
                 b.slot = l->second;
+                b.implicitLocal = p.proc->implicitLocals.count(name) > 0;
                 continue;
             }
         }
@@ -1634,7 +1640,7 @@ void Parser::Link()
             continue;
         }
         if (callSyntax && !p.declares && !p.mustExist) {
-            b.kind = Binding::Late; // looked up when called: ExecuteGlobal may define it
+            deferred.push_back(&p); // a variable declared further on, or a procedure to come
             continue;
         }
         if ((m_prog.optionExplicit && !p.declares) || p.mustExist) {
@@ -1645,8 +1651,10 @@ void Parser::Link()
         if (p.proc) {
             int slot = p.proc->localCount++;
             p.proc->locals[name] = slot;
+            p.proc->implicitLocals.insert(name);
             b.kind = Binding::Local;
             b.slot = slot;
+            b.implicitLocal = true;
         } else {
             int slot = static_cast<int>(m_prog.globalNames.size());
             m_prog.globalSlots[name] = slot;
@@ -1655,6 +1663,26 @@ void Parser::Link()
             b.kind = Binding::Global;
             b.slot = slot;
         }
+    }
+    // Called names that no declaration made known: a variable that the text brought into
+    // being after the call (a ReDim further down), else a procedure looked up when called.
+    for (const Pending* p : deferred) {
+        Binding& b = p->expr->bind;
+        const std::string& name = p->expr->lower;
+        if (p->proc) {
+            if (auto l = p->proc->locals.find(name); l != p->proc->locals.end()) {
+                b.kind = Binding::Local;
+                b.slot = l->second;
+                b.implicitLocal = p->proc->implicitLocals.count(name) > 0;
+                continue;
+            }
+        }
+        if (auto g = m_prog.globalSlots.find(name); g != m_prog.globalSlots.end()) {
+            b.kind = Binding::Global;
+            b.slot = g->second;
+            continue;
+        }
+        b.kind = Binding::Late; // ExecuteGlobal may define it
     }
     m_pending.clear();
 }

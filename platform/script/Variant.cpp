@@ -32,7 +32,10 @@ StringData::StringData(std::string value) : m_text(std::move(value))
     t_liveStringBytes += m_text.size();
 }
 
-StringData::~StringData() { t_liveStringBytes -= m_text.size(); }
+StringData::~StringData()
+{
+    t_liveStringBytes -= m_text.size();
+}
 
 void StringData::Append(std::string_view tail)
 {
@@ -196,7 +199,9 @@ void Variant::Destroy() noexcept
 void Variant::CopyFrom(const Variant& other)
 {
     switch (other.m_type) {
-    case VarType::String: new (&m_string) std::shared_ptr<StringData>(other.m_string); break;
+    case VarType::String:
+        new (&m_string) std::shared_ptr<StringData>(other.m_string);
+        break;
     case VarType::Object: new (&m_object) std::shared_ptr<IScriptObject>(other.m_object); break;
     case VarType::Array: new (&m_array) std::shared_ptr<ArrayData>(other.m_array); break;
     default: m_currency = other.m_currency; break;

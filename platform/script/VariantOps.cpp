@@ -25,7 +25,8 @@ Rank RankOf(const Variant& v)
     case VarType::Boolean:
     case VarType::Integer: return kInteger;
     case VarType::Long: return kLong;
-    case VarType::Single: return kSingle;
+    case VarType::Single:
+        return kSingle;
     case VarType::Currency: return kCurrency;
     case VarType::String:
     case VarType::Double: return kDouble;
@@ -96,7 +97,10 @@ Variant Arithmetic(const Variant& x, const Variant& y, Arith op)
             return DoubleResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b);
         }
         int64_t a = WholeOf(x), b = WholeOf(y);
-        return IntResult(op == Arith::Add ? a + b : op == Arith::Sub ? a - b : a * b, std::max(RankOf(x), RankOf(y)));
+        return IntResult(op == Arith::Add   ? a + b
+                         : op == Arith::Sub ? a - b
+                                            : a * b,
+                         std::max(RankOf(x), RankOf(y)));
     }
     Operands o = Prepare(x, y);
     if (o.null)
@@ -546,7 +550,8 @@ std::string ToStr(const Variant& value)
     case VarType::Integer: return std::to_string(v.RawInteger());
     case VarType::Long: return std::to_string(v.RawLong());
     case VarType::Double: return FormatDouble(v.RawDouble());
-    case VarType::Single: return FormatSingle(v.RawDouble());
+    case VarType::Single:
+        return FormatSingle(v.RawDouble());
     case VarType::Date: return FormatDate(v.RawDouble());
     case VarType::Currency: {
         int64_t c = v.RawCurrency();
@@ -666,7 +671,8 @@ Variant Negate(const Variant& x)
     case VarType::Long: return IntResult(-WholeOf(a), kLong);
     case VarType::Currency: return Variant::Currency(-a.RawCurrency());
     case VarType::Date: return Variant::Date(-a.RawDouble());
-    case VarType::Single: return Variant::Single(static_cast<float>(-a.RawDouble()));
+    case VarType::Single:
+        return Variant::Single(static_cast<float>(-a.RawDouble()));
     case VarType::Double:
     case VarType::String: return Variant(-ToDouble(a));
     default: Raise(kErrTypeMismatch);
@@ -676,7 +682,10 @@ Variant Negate(const Variant& x)
 namespace {
 
 // The rank of an operand of the logical operators: Empty counts as a Long there.
-Rank LogicRank(const Variant& v) { return v.IsEmpty() ? kLong : RankOf(v); }
+Rank LogicRank(const Variant& v)
+{
+    return v.IsEmpty() ? kLong : RankOf(v);
+}
 
 // Operands of the logical operators as whole numbers; both Boolean keeps Boolean.
 template <typename F>
@@ -699,11 +708,16 @@ bool IsZero(const Variant& v) { return v.Type() == VarType::Boolean ? !v.RawBool
 bool AllOnes(const Variant& v)
 {
     switch (v.Type()) {
-    case VarType::Boolean: return v.RawBool();
-    case VarType::Byte: return v.RawByte() == 255;
-    case VarType::Integer: return v.RawInteger() == -1;
-    case VarType::Long: return v.RawLong() == -1;
-    default: return false;
+    case VarType::Boolean:
+        return v.RawBool();
+    case VarType::Byte:
+        return v.RawByte() == 255;
+    case VarType::Integer:
+        return v.RawInteger() == -1;
+    case VarType::Long:
+        return v.RawLong() == -1;
+    default:
+        return false;
     }
 }
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <pthread.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

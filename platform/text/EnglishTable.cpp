@@ -93,7 +93,8 @@ const MessageEntry kEnglishMessages[] = {
     {219, "180"},
     {220, "OFF"},
     {221, "Call Tone"},
-    {222, "The channel name must be 1 to 8 characters long and may only contain printable characters (letters, digits, blanks and punctuation)."},
+    {222, "The channel name must be 1 to 8 characters long and may only contain printable characters "
+          "(letters, digits, blanks and punctuation)."},
     {223, "Profile Loading Error.\r\nFile: %s\r\nDesc: %s\r\nLine: %d, Pos: %d\r\nSRC: %s"},
     {224, "180"},
     {225, "240"},
@@ -139,12 +140,14 @@ const MessageEntry kEnglishMessages[] = {
     {267, "Contact Information"},
     {268, "Notes"},
     {269, "Invalid frequency: This frequency is not supported by this radio."},
-    {271, "Do you want to create a new profile (Yes), overwrite the currently selected profile (No) or cancel it?"},
+    {271, "Do you want to create a new profile (Yes), overwrite the currently selected profile (No) or "
+          "cancel it?"},
     {272, "New Profile"},
     {273, "Please choose profile model."},
     {275, "Version %s"},
     {279, "The password is not correct. Please check it!"},
-    {280, "Power up text can only contain: A-Z, 0-9, b, c, d, g, h, l, i, o, r, u, *, {, }, ?, &, %, ., +, /, \\, -, '"},
+    {280, "Power up text can only contain: A-Z, 0-9, b, c, d, g, h, l, i, o, r, u, *, {, }, ?, &, %, ., +, "
+          "/, \\, -, '"},
     {281, "One feature can not be assigned to multiple buttons."},
     {282, "The channel can not be selected!"},
     {283, "RF Frequency"},
@@ -170,7 +173,8 @@ const MessageEntry kEnglishMessages[] = {
     {310, "The Trelk does not support this profile's region."},
     {315, "Some files needed by Trelk are not available.\nPlease reinstall Trelk."},
     {318, "Down Button:"},
-    {319, "When converting from high-tier radio to low-tier radio, some data may be lost. Do you want to continue?"},
+    {319, "When converting from high-tier radio to low-tier radio, some data may be lost. Do you want to "
+          "continue?"},
     {320, "Choose a report template."},
     {321, "&Language"},
     {322, "Detailed Report"},
@@ -246,7 +250,8 @@ const MessageEntry kEnglishMessages[] = {
     {398, "Talkaround Power"},
     {399, "&Help Pane"},
     {400, "In talkaround mode, Transmit will use Receive settings."},
-    {401, "This channel is assigned to a Preset Channel button. Deleting this channel shall cause the value change of the Preset Channel button. Do you want to continue?"},
+    {401, "This channel is assigned to a Preset Channel button. Deleting this channel shall cause the value "
+          "change of the Preset Channel button. Do you want to continue?"},
     {402, "Codeplug version of Trelk and radio are incompatible! Please update your Trelk."},
     {403, "The Trelk does not support this radio's region."},
     {409, "Warning"},
@@ -295,9 +300,11 @@ const MessageEntry kEnglishMessages[] = {
     {455, "Accessory Jack"},
     {456, "Li-Ion Battery Pack"},
     {457, "2W limit"},
-    {458, "Not all frequencies are authorized for high power mode (4W). Trelk shall convert these frequencies to low power mode."},
+    {458, "Not all frequencies are authorized for high power mode (4W). Trelk shall convert these "
+          "frequencies to low power mode."},
     {459, "(default)"},
-    {460, "The frequency is authorized for 2W maximum transmit power.  Trelk shall convert to low power mode."},
+    {460,
+     "The frequency is authorized for 2W maximum transmit power.  Trelk shall convert to low power mode."},
     {462, "The Trelk does not support this radio model."},
     {465, "ON"},
     {466, "OFF"},
@@ -313,7 +320,8 @@ const MessageEntry kEnglishMessages[] = {
     {479, "DPL"},
     {480, "Inverted DPL"},
     {482, "Hz"},
-    {483, "Some profile information is not supported by the host radio and therefore will not be transferred(PL/DPL Code). "},
+    {483, "Some profile information is not supported by the host radio and therefore will not be "
+          "transferred(PL/DPL Code). "},
     {484, "Repeater Station ID"},
     {485, "Repeater ID Mode"},
     {486, "Tx Hangtime (Sec.)"},
@@ -335,11 +343,14 @@ const MessageEntry kEnglishMessages[] = {
     {505, "Tx Low Battery (Min.)"},
     {506, "The tx low battery is invalid. Its range is 0 - 255."},
     {507, "&Factory Reset"},
-    {508, "Warning: The operation shall erase all user settings and bring back the repeater's default settings. Do you want to continue?"},
+    {508, "Warning: The operation shall erase all user settings and bring back the repeater's default "
+          "settings. Do you want to continue?"},
     {509, "Tesk"},
     {510, "Out of range"},
-    {511, "At least one channel frequency is out of the valid frequency range. Please correct it before programming. If there is no valid frequency to select, please edit the frequency table first."},
-    {514, "The transmit frequency index can not be same as the receive frequency index. The next available transmit frequency shall be selected."},
+    {511, "At least one channel frequency is out of the valid frequency range. Please correct it before "
+          "programming. If there is no valid frequency to select, please edit the frequency table first."},
+    {514, "The transmit frequency index can not be same as the receive frequency index. The next available "
+          "transmit frequency shall be selected."},
     {515, "High-power is only available in non-PMR446 markets"},
     {518, "PL Code 214 (OCT)"},
     {519, "PL Code 215 (OCT)"},
@@ -353,32 +364,45 @@ const MessageEntry kEnglishMessages[] = {
     {527, "Channel Announcement Language"},
     {528, "Disable Channel"},
     {529, "Dynamic Talkaround Scan"},
-    {530, "The radio you are programing has a lower version codeplug, some new features can not be used after writing."},
+    {530, "The radio you are programing has a lower version codeplug, some new features can not be used "
+          "after writing."},
     {531, "OFF"},
     {533, "File format error. Failed to save."},
-    {534, "This channel is assigned to a Preset Channel button. Disable this channel shall cause the value change of the Preset Channel button. Do you want to continue?"},
-    {536, "This Trelk is intended for programming radios to be used in the United States of America (USA) to ensure compliance with the narrowband mandate issued by the Federal Communications Commission (FCC).   Programming of the radio to operate on 25 KHz channel spacing is not permitted and has been disabled in this application in compliance with the FCC mandate effective January 1st, 2013."},
+    {534, "This channel is assigned to a Preset Channel button. Disable this channel shall cause the value "
+          "change of the Preset Channel button. Do you want to continue?"},
+    {536,
+     "This Trelk is intended for programming radios to be used in the United States of America (USA) to "
+     "ensure compliance with the narrowband mandate issued by the Federal Communications Commission (FCC).   "
+     "Programming of the radio to operate on 25 KHz channel spacing is not permitted and has been disabled "
+     "in this application in compliance with the FCC mandate effective January 1st, 2013."},
     {537, "Compander"},
     {539, "ON"},
     {541, "English"},
     {542, "French"},
     {543, "Spanish"},
-    {800, "Error: The write stopped part way. The radio now holds part of the profile and must be written again before it is used."},
+    {800, "Error: The write stopped part way. The radio now holds part of the profile and must be written "
+          "again before it is used."},
     {801, "Error: The radio refused the write to address 0x%06X."},
-    {802, "Error: The radio refused the write to address 0x%06X. The radio now holds part of the profile and must be written again before it is used."},
+    {802, "Error: The radio refused the write to address 0x%06X. The radio now holds part of the profile and "
+          "must be written again before it is used."},
     {803, "Another transfer is using the radio link; waiting for it to end (Ctrl+C stops waiting)."},
     {804, "Radio transfers are refused: the runtime directory %s %s."},
     {851, "cannot write %s: %s; nothing was read from the radio"},
-    {852, "TRELK_CABLE=%s names no cable driver; accepted values: ftdi (USB programming cables, the default) and sim:DIR (the simulated cables in DIR)"},
+    {852, "TRELK_CABLE=%s names no cable driver; accepted values: ftdi (USB programming cables, the default) "
+          "and sim:DIR (the simulated cables in DIR)"},
     {853, "the radio was reset"},
     {854, "the radio's factory settings were restored and the radio was reset"},
+    {855, "(profile for %s, radio %s)"},
     {900, "Ta&bbed Windows"},
     {901, "The file %s cannot be opened. It may have been moved or deleted."},
     {902, "Another transfer is using the radio link; waiting for it to end."},
     {903, "&Undo\tCtrl+Z"},
     {904, "&Redo\tCtrl+Y"},
+    {905, "Ready"},
     {1000, "The report could not be saved as %s."},
-    {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule (70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control --reload' as root and plug the cable in again."},
+    {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule "
+           "(70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control "
+           "--reload' as root and plug the cable in again."},
     {61699, "Save changes to %s?"},
 };
 

@@ -176,6 +176,7 @@ inline constexpr int kMsgRegistryWriteFailed = 374;
 inline constexpr int kMsgDealerInfoTooLong = 375;
 inline constexpr int kMsgRecentFileGone = 901;
 inline constexpr int kMsgWaitingForRadioLink = 902;
+inline constexpr int kMsgReady = 905;
 inline constexpr int kMsgSaveChanges = 61699;
 
 // Reports: the chooser, the report window and report generation.
@@ -194,6 +195,18 @@ inline constexpr int kMsgNoMailClient = 393;
 inline constexpr int kMsgReportFailed = 420;
 inline constexpr int kMsgDefaultMark = 459;
 inline constexpr int kMsgReportNotSaved = 1000;
+
+// Reliability of transfers and saves, and trelkctl's own messages.
+inline constexpr int kMsgWritePartial = 800;
+inline constexpr int kMsgWriteRefusedAt = 801;
+inline constexpr int kMsgWriteRefusedPartial = 802;
+inline constexpr int kMsgWaitingForTransfer = 803;
+inline constexpr int kMsgRuntimeDirectoryUnsafe = 804;
+inline constexpr int kMsgOutputNotWritable = 851;
+inline constexpr int kMsgUnknownCableDriver = 852;
+inline constexpr int kMsgRadioWasReset = 853;
+inline constexpr int kMsgFactoryResetDone = 854;
+inline constexpr int kMsgProfileAndRadioModels = 855;
 
 // The radio setting pages: general settings, audio, buttons, customized PL and DPL.
 inline constexpr int kMsgButtonReset = 150;

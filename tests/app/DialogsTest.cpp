@@ -23,11 +23,11 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -75,7 +75,9 @@ private slots:
         QVERIFY(!seeded.left.empty()); // seeded from the machine hive at the first start
         const std::string longText(300, 'z');
         WhenModal<DealerInfoDialog>([&](DealerInfoDialog* dialog) {
-            QCOMPARE(dialog->Field(0)->toPlainText(), QString::fromStdString(seeded.left).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QCOMPARE(
+                dialog->Field(0)->toPlainText(),
+                QString::fromStdString(seeded.left).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             testing::SaveScreenshot(dialog, QStringLiteral("dealer-info-dialog"));
             // More than the field takes is cut at 250; a line break counts as two.
             dialog->Field(2)->setPlainText(QString::fromStdString(longText));
@@ -151,8 +153,8 @@ private slots:
         QFETCH(int, messageId);
         testing::ScopedConfig config(TRELK_DATA_DIR);
         if (helpFile != QLatin1String("-")) {
-            config.Machine().SetString(std::string(config::kLanguagesKey) + "\\English", config::kHelpFileNameValue,
-                                       helpFile.toStdString());
+            config.Machine().SetString(std::string(config::kLanguagesKey) + "\\English",
+                                       config::kHelpFileNameValue, helpFile.toStdString());
             config.SaveMachine();
         }
         testing::ScriptedAnswers answers;
@@ -167,7 +169,8 @@ private slots:
         QVERIFY(viewer);
         QVERIFY(answers.shown.empty());
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->Browser()->toPlainText().isEmpty(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer->Browser()->source().toString().contains(QStringLiteral("radio_information")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            viewer->Browser()->source().toString().contains(QStringLiteral("radio_information")), 5000);
         testing::SaveScreenshot(viewer, QStringLiteral("help-viewer"));
         viewer->close();
 
@@ -175,7 +178,8 @@ private slots:
         HelpView pane;
         pane.resize(500, 150);
         pane.show();
-        const std::string url = pages::HelpTopicUrl(config::GetHelpFilePath("English"), "/html/buttons.htm#keypad");
+        const std::string url =
+            pages::HelpTopicUrl(config::GetHelpFilePath("English"), "/html/buttons.htm#keypad");
         pane.Navigate(url);
         QCOMPARE(pane.CurrentUrl(), url);
         QVERIFY(!pane.toPlainText().isEmpty());
@@ -204,7 +208,8 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        SplashWindow::ShowAndWait(QPixmap(QString::fromStdString(config::InstallFilePath("artwork/splash.png"))), 400);
+        SplashWindow::ShowAndWait(
+            QPixmap(QString::fromStdString(config::InstallFilePath("artwork/splash.png"))), 400);
         QVERIFY(clock.elapsed() >= 400);
         QVERIFY(!SplashWindow::IsShown());
         QCOMPARE(triggered, 0);
@@ -244,7 +249,8 @@ private slots:
         QVERIFY(recent);
         recent->trigger();
         QCOMPARE(answers.Ids(), std::vector<int>{kMsgRecentFileGone});
-        QVERIFY(frame.RecentFiles().Files().empty() || frame.RecentFiles().Files().front() != copy.toStdString());
+        QVERIFY(frame.RecentFiles().Files().empty() ||
+                frame.RecentFiles().Files().front() != copy.toStdString());
     }
 
     void exitAsksForEveryModifiedProfile()

@@ -17,6 +17,7 @@
 #include "model/ProductSettings.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/StringTable.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,7 +84,6 @@ private slots:
     {
         g_refuse = false;
         g_validations = 0;
-        SetPageFactory(nullptr);
         MainFrame::SetFileChooser(nullptr);
         m_frame = std::make_unique<MainFrame>(false);
         m_frame->resize(1024, 700);
@@ -95,7 +96,6 @@ private slots:
         for (ChildFrame* child : m_frame->Children())
             child->Document().SetModified(false);
         m_frame.reset();
-        SetPageFactory(nullptr);
     }
 
     void startsWithoutDocumentAndWithoutTheDocumentMenus()
@@ -191,6 +191,33 @@ private slots:
         delete field;
     }
 
+    void codeplugPasswordFieldsOfTheGeneralSettingsPageKeepOutOfTheClipboard()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUD41904"));
+        QVERIFY(child);
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
+        QApplication::processEvents();
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        QLineEdit* password = nullptr;
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (field->property(kControlIdProperty).toInt() == 1059 || field->property(kControlIdProperty).toInt() == 1002)
+                password = field;
+        if (!password)
+            QSKIP("the General Settings page shows no codeplug password field yet");
+        QApplication::clipboard()->setText(QStringLiteral("1234"));
+        m_frame->activateWindow();
+        password->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+        password->setText(QStringLiteral("4321"));
+        password->selectAll();
+        m_frame->UpdateCommandUi();
+        QVERIFY(!m_frame->Action(kCmdCopy)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdCut)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdPaste)->isEnabled());
+        testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-general-settings"));
+    }
+
     void languageMenuHoldsTheSupportedLanguagesAndAsksForARestartOnce()
     {
         QMenu* menu = m_frame->LanguageMenu();
@@ -233,18 +260,52 @@ private slots:
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         QVERIFY(helpSplitter);
         QCOMPARE(helpSplitter->sizes().value(1), ChildFrame::kInitialHelpHeight);
-        QCOMPARE(child->CurrentPageKind(), kRadioInfoPage);
+        QCOMPARE(child->CurrentPageKind(), int(pages::PageKind::RadioInfo));
         QVERIFY(m_frame->windowTitle().contains(QStringLiteral("KUD41904.ky0")));
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
+
+        // A field of the page that takes the focus shows its help topic below the page.
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+        if (fields.isEmpty())
+            QSKIP("the page views are placeholders (no page binder built)");
+        m_frame->activateWindow();
+        fields.first()->setFocus();
+        QTRY_VERIFY(child->HelpPaneView()->CurrentUrl() != std::string(pages::kBlankHelpUrl));
+        QTRY_VERIFY(!child->HelpPaneView()->toPlainText().isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile-help")).isEmpty());
+        // Toggling the pane keeps the tree at its width.
+        auto* splitter = child->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        m_frame->Trigger(kCmdHelpPane);
+        QApplication::processEvents();
+        QCOMPARE(splitter->sizes().value(0), ChildFrame::kTreeWidth);
+        m_frame->Trigger(kCmdHelpPane);
+    }
+
+    void windowMenuSwitchesBetweenTabsAndWindows()
+    {
+        QVERIFY(OpenTemplate(QStringLiteral("KUD41904")));
+        QVERIFY(OpenTemplate(QStringLiteral("KUR51612")));
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
+        // The choice is kept for the next start.
+        QCOMPARE(config::CurrentConfig().GetNumber(config::HiveKind::User, config::kProductKey, "TabbedWindows").value_or(0),
+                 1u);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tabs")).isEmpty());
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+        m_frame->Trigger(kCmdTile);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tiled")).isEmpty());
     }
 
     void helpPaneToggleKeepsThePageAndTheDraggedHeight()
     {
         ChildFrame* child = OpenTemplate();
         QVERIFY(child);
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
-        QVERIFY(!child->SwitchPage(MakeItemData(10, 0)));
-        QVERIFY(child->SwitchPage(MakeItemData(6, 3)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
+        QVERIFY(!child->SwitchPage(10)); // no page kind 10
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 3)));
         QTest::qWait(50);
         auto* helpSplitter = child->findChild<QSplitter*>(QStringLiteral("helpSplitter"));
         // The user drags the help pane to 220 pixels.
@@ -316,12 +377,29 @@ private slots:
         QVERIFY(answers.shown.empty());
     }
 
+    void aFailedSaveSaysWhyAndKeepsTheEdits()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUR20400"));
+        QVERIFY(child);
+        child->SetModified();
+        testing::ScriptedAnswers answers;
+        // A place no file can be written (as a full disk or a missing directory would be).
+        MainFrame::SetFileChooser([](bool, const QString&) { return QStringLiteral("/proc/no-such-dir/saved.ky0"); });
+        QVERIFY(!m_frame->SaveDocument(*child, true));
+        QCOMPARE(answers.shown.size(), std::size_t(1));
+        QVERIFY2(answers.shown[0].text.find("/proc/no-such-dir/saved.ky0") != std::string::npos,
+                 answers.shown[0].text.c_str());
+        QVERIFY(child->Document().IsModified());
+        QCOMPARE(child->Title(), QStringLiteral("KUR20400.ky0"));
+        QCOMPARE(m_frame->CountOpenDocuments(), 1);
+    }
+
     void closingAModifiedProfileAsks()
     {
         ChildFrame* child = OpenTemplate(QStringLiteral("KUR40800"));
         QVERIFY(child);
         child->Model().SetPageFactory([](pages::PageKind kind) { return std::make_unique<RefusingPage>(kind); });
-        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
         QPointer<ChildFrame> alive(child);
         child->SetModified();
         testing::ScriptedAnswers answers;
@@ -370,6 +448,32 @@ private slots:
         QVERIFY(m_frame->Action(kCmdRedo)->isEnabled());
         m_frame->Trigger(kCmdRedo);
         QCOMPARE(channels(), before + 1);
+    }
+
+    void menusAndToolbarSpeakTheLanguageOfTheResourceFile()
+    {
+        const text::ResourceLoad load = text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt");
+        QVERIFY2(load.loaded, load.error.c_str());
+        {
+            MainFrame frame(false);
+            frame.resize(1024, 700);
+            frame.show();
+            QVERIFY(frame.OpenDocumentFile(testing::TemplatePath(QStringLiteral("KUR51612"))));
+            QStringList menus;
+            for (QAction* action : frame.menuBar()->actions())
+                if (action->isVisible())
+                    menus << action->text();
+            QCOMPARE(menus, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Ansicht"),
+                                         QStringLiteral("&Gerät"), QStringLiteral("&Bericht"), QStringLiteral("&Fenster"),
+                                         QStringLiteral("&Hilfe")}));
+            QCOMPARE(frame.Action(kCmdNew)->text(), QStringLiteral("&Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->iconText(), QStringLiteral("Neu"));
+            QCOMPARE(frame.Action(kCmdNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+            testing::SaveScreenshot(&frame, QStringLiteral("main-window-german"));
+            for (ChildFrame* child : frame.Children())
+                child->Document().SetModified(false);
+        }
+        text::UnloadLanguageResource();
     }
 
     void refusedProfileOpensNothing()

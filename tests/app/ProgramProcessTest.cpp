@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("refused profile") << QString() << QStringLiteral("NOT-A-PROFILE") << 1 << 0 << false;
         QTest::newRow("no default language") << QStringLiteral("\"DefaultLanguage\"") << QString() << 1 << 130 << false;
         QTest::newRow("no installation") << QStringLiteral("\"InstallPath\"") << QString() << 1 << 315 << false;
+        // The user's configuration is damaged: the program says which file and line, and
+        // leaves the file as it is.
+        QTest::newRow("damaged user hive") << QStringLiteral("DAMAGED-USER") << QString() << 1 << 130 << false;
     }
 
     void startUp()
@@ -119,7 +122,7 @@ private slots:
         QFETCH(bool, shown);
         const QString config = MachineConfig(QStringLiteral("machine-%1.conf").arg(QTest::currentDataTag()).replace(' ', '-'),
                                              [&](QString text) {
-                                                 if (machineLine.isEmpty())
+                                                 if (machineLine.isEmpty() || machineLine == QLatin1String("DAMAGED-USER"))
                                                      return text;
                                                  QStringList lines = text.split('\n');
                                                  lines.removeIf([&](const QString& l) { return l.startsWith(machineLine); });
@@ -128,7 +131,15 @@ private slots:
         QVERIFY(!config.isEmpty());
         QProcessEnvironment env = Environment(config);
         // A first start of its own: the user hive is seeded from this machine hive.
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home-%1").arg(QTest::currentDataTag()).replace(' ', '-')));
+        const QString home = Path(QStringLiteral("home-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+        const QByteArray damaged = "garbage [[[\n";
+        if (machineLine == QLatin1String("DAMAGED-USER")) {
+            QDir().mkpath(home + QStringLiteral("/trelk"));
+            QFile user(home + QStringLiteral("/trelk/user.conf"));
+            QVERIFY(user.open(QIODevice::WriteOnly));
+            user.write(damaged);
+        }
         QString argument = profile;
         if (profile == QLatin1String("NOT-A-PROFILE")) {
             argument = Path(QStringLiteral("broken.ky0"));
@@ -144,6 +155,12 @@ private slots:
         QCOMPARE(run.out.startsWith(QStringLiteral("shown ")), shown);
         if (messageId)
             QVERIFY2(run.err.contains(QString::fromStdString(text::Message(messageId)).left(20)), qPrintable(run.err));
+        if (machineLine == QLatin1String("DAMAGED-USER")) {
+            QVERIFY2(run.err.contains(QStringLiteral("user.conf")), qPrintable(run.err));
+            QFile user(home + QStringLiteral("/trelk/user.conf"));
+            QVERIFY(user.open(QIODevice::ReadOnly));
+            QCOMPARE(user.readAll(), damaged);
+        }
         else if (shown)
             QVERIFY2(!run.err.contains(QStringLiteral("Error")), qPrintable(run.err));
         else
@@ -202,6 +219,32 @@ private slots:
         }, 10000));
         QVERIFY(transfer.waitForFinished(60000));
         QCOMPARE(transfer.exitCode(), 0);
+        QVERIFY(testing::WaitFor([&] {
+            frame.UpdateCommandUi();
+            return frame.Action(kCmdRead)->isEnabled();
+        }, 5000));
+        radio.terminate();
+        radio.waitForFinished();
+
+        // An instance killed in the middle of its transfer leaves the "transfer runs" mark
+        // behind; without a live holder it is cleared and this window can read again.
+        QFile::remove(cables + QStringLiteral("/cable0.desc"));
+        radio.start(QStringLiteral(TRELK_RADIO_SIM_PATH),
+                    {QStringLiteral("--image"), QStringLiteral(TRELK_SOURCE_DIR "/data/sim/templates/KUD41904.img"),
+                     QStringLiteral("--socket"), cables + QStringLiteral("/cable0"), QStringLiteral("--pace")});
+        QVERIFY(radio.waitForStarted());
+        QVERIFY(testing::WaitFor([&] { return QFile::exists(cables + QStringLiteral("/cable0.desc")); }, 10000));
+        QProcess killed;
+        killed.setProcessEnvironment(ctlEnv);
+        killed.start(QStringLiteral(TRELK_BUILD_DIR "/cli/trelkctl"),
+                     {QStringLiteral("read"), QStringLiteral("-o"), Path(QStringLiteral("never.ky0"))});
+        QVERIFY(killed.waitForStarted());
+        QVERIFY(testing::WaitFor([&] {
+            frame.UpdateCommandUi();
+            return !frame.Action(kCmdRead)->isEnabled();
+        }, 10000));
+        ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished());
         QVERIFY(testing::WaitFor([&] {
             frame.UpdateCommandUi();
             return frame.Action(kCmdRead)->isEnabled();

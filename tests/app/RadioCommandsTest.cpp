@@ -47,12 +47,14 @@ private:
 
     // A simulator on cable0 serving a template's radio image; its memory is saved to saveTo
     // when it ends.
-    QProcess* StartRadio(const QString& model, const QStringList& options = {}, const QString& saveTo = QString())
+    QProcess* StartRadio(const QString& model, const QStringList& options = {},
+                         const QString& saveTo = QString())
     {
         QDir().mkpath(Path(QStringLiteral("cables")));
         const QString socket = Path(QStringLiteral("cables/cable0"));
         QStringList args = {QStringLiteral("--image"),
-                            QStringLiteral(TRELK_SOURCE_DIR "/data/sim/templates/") + model + QStringLiteral(".img"),
+                            QStringLiteral(TRELK_SOURCE_DIR "/data/sim/templates/") + model +
+                                QStringLiteral(".img"),
                             QStringLiteral("--socket"), socket};
         if (!saveTo.isEmpty())
             args << QStringLiteral("--save") << saveTo;
@@ -81,16 +83,19 @@ private:
     Outcome RunCommand(int command, int timeoutMs = 60000)
     {
         m_frame->Trigger(command);
-        testing::WaitFor([&] { return m_frame->Orchestrator().LastOutcome() != Outcome::Running; }, timeoutMs);
+        testing::WaitFor([&] { return m_frame->Orchestrator().LastOutcome() != Outcome::Running; },
+                         timeoutMs);
         return m_frame->Orchestrator().LastOutcome();
     }
 
     bool WaitForCable()
     {
-        return testing::WaitFor([&] {
-            m_frame->UpdateCommandUi();
-            return m_frame->Action(kCmdRead)->isEnabled();
-        }, 15000);
+        return testing::WaitFor(
+            [&] {
+                m_frame->UpdateCommandUi();
+                return m_frame->Action(kCmdRead)->isEnabled();
+            },
+            15000);
     }
 
 private slots:
@@ -98,15 +103,16 @@ private slots:
     {
         QVERIFY(testing::StartCore());
         QVERIFY(m_dir.isValid());
-        cable::SetDefaultCableDriver(std::make_shared<cable::SimCableDriver>(Path(QStringLiteral("cables")).toStdString()));
+        cable::SetDefaultCableDriver(
+            std::make_shared<cable::SimCableDriver>(Path(QStringLiteral("cables")).toStdString()));
         ReadWriteDialog::SetObserver([this](ReadWriteDialog& dialog) {
             ++m_dialogs;
             if (!m_progressPictured && dialog.Bar()->value() > 0 && dialog.Bar()->value() < 100) {
                 m_progressPictured = true;
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"), false);
             }
             if (dialog.OkButton()->isEnabled())
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"), false);
             // Escape and the close button do nothing while the transfer runs.
             if (!dialog.OkButton()->isEnabled()) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -176,10 +182,29 @@ private slots:
         QCOMPARE(m_frame->ActiveChild()->CurrentPageKind(), 0);
     }
 
+    void resetAndAFactoryResetAnsweredNo()
+    {
+        QVERIFY(StartRadio(QStringLiteral("KUP50273")));
+        QVERIFY(WaitForCable());
+        testing::ScriptedAnswers answers;
+        QCOMPARE(RunCommand(kCmdReset), Outcome::Succeeded);
+        QVERIFY(answers.shown.empty());
+        // Factory Reset asks first; No starts nothing and leaves the commands as they were.
+        QVERIFY(WaitForCable());
+        answers.answers = {PromptAnswer::No};
+        m_frame->Trigger(kCmdFactoryReset);
+        QCOMPARE(answers.Ids(), std::vector<int>{kMsgFactoryResetQuestion});
+        QVERIFY(!m_frame->Orchestrator().IsTransferRunning());
+        m_frame->UpdateCommandUi();
+        QVERIFY(m_frame->Action(kCmdRead)->isEnabled());
+        QVERIFY(m_frame->Action(kCmdFactoryReset)->isEnabled());
+    }
+
     void cablePulledInTheMiddleOfAWrite()
     {
         // The cable goes after 900 answer bytes: within the frequency records.
-        QVERIFY(StartRadio(QStringLiteral("KUD41904"), {QStringLiteral("--fault"), QStringLiteral("pull:900")}));
+        QVERIFY(
+            StartRadio(QStringLiteral("KUD41904"), {QStringLiteral("--fault"), QStringLiteral("pull:900")}));
         QVERIFY(WaitForCable());
         ChildFrame* child = m_frame->OpenDocumentFile(testing::TemplatePath(QStringLiteral("KUD41904")));
         QVERIFY(child);
@@ -204,7 +229,8 @@ private slots:
     void passwordIsAskedAndAWrongOneRefused()
     {
         // A radio with a codeplug password: the wrong one is refused with 279, then Cancel.
-        sim::RadioMemory memory = sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/templates/KUD41904.img");
+        sim::RadioMemory memory =
+            sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/templates/KUD41904.img");
         for (std::uint32_t i = 0; i < 4; ++i)
             memory.Set(0x10009 + i, static_cast<std::uint8_t>("1234"[i]));
         const QString image = Path(QStringLiteral("locked.img"));
@@ -212,9 +238,11 @@ private slots:
         QDir().mkpath(Path(QStringLiteral("cables")));
         auto radio = std::make_unique<QProcess>();
         radio->start(QStringLiteral(TRELK_RADIO_SIM_PATH),
-                     {QStringLiteral("--image"), image, QStringLiteral("--socket"), Path(QStringLiteral("cables/cable0"))});
+                     {QStringLiteral("--image"), image, QStringLiteral("--socket"),
+                      Path(QStringLiteral("cables/cable0"))});
         QVERIFY(radio->waitForStarted(5000));
-        QVERIFY(testing::WaitFor([&] { return QFile::exists(Path(QStringLiteral("cables/cable0.desc"))); }, 10000));
+        QVERIFY(testing::WaitFor([&] { return QFile::exists(Path(QStringLiteral("cables/cable0.desc"))); },
+                                 10000));
         m_radios.push_back(std::move(radio));
         QVERIFY(WaitForCable());
 

@@ -7,6 +7,7 @@
 #include "tests/support/RadioCommandFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -151,9 +152,10 @@ TEST_F(RadioCommand, SuccessLinesAreConsistentAndQuietLeavesOnlyErrors)
     EXPECT_NE(read.err.find("saved to " + Path("read.ky0")), std::string::npos) << read.err;
 
     // -q anywhere before "--", alone or grouped with a command's flag (-qf: quiet, force).
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--quiet", "reset"}, {"reset", "-q"}, {"read", "-o", Path("read.ky0"), "-qf"},
-          {"-q", "--yes", "write", Path("read.ky0")}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--quiet", "reset"},
+                                                 {"reset", "-q"},
+                                                 {"read", "-o", Path("read.ky0"), "-qf"},
+                                                 {"-q", "--yes", "write", Path("read.ky0")}}) {
         SCOPED_TRACE(args.front() + " " + args[1]);
         Result quiet = Trelk(args);
         EXPECT_EQ(quiet.code, 0) << quiet.err;
@@ -163,6 +165,112 @@ TEST_F(RadioCommand, SuccessLinesAreConsistentAndQuietLeavesOnlyErrors)
     Result failing = Trelk({"-q", "read", "-o", Path("read.ky0")});
     EXPECT_EQ(failing.code, 1);
     EXPECT_NE(failing.err.find("trelkctl: read: "), std::string::npos) << failing.err;
+}
+
+// A radio that stores one byte wrong: the write reports success, the check after it does not.
+TEST_F(RadioCommand, VerifyReadsBackAndNamesTheFirstFieldTheRadioDoesNotHold)
+{
+    const pid_t faulty = StartRadio(TemplateImage("KUD41904"), {"--fault", "garble:10807"});
+    Result clean = Trelk({"verify", TemplateProfile("KUD41904")});
+    EXPECT_EQ(clean.code, 0) << clean.err;
+    EXPECT_NE(clean.err.find("verify: the radio holds"), std::string::npos) << clean.err;
+
+    Result written = Trelk({"--yes", "write", "--verify", TemplateProfile("KUD41904")});
+    EXPECT_EQ(written.code, 1) << written.err;
+    EXPECT_NE(written.err.find(text::Message(333)), std::string::npos) << "the write itself went through";
+    EXPECT_NE(written.err.find("trelkctl: write: the radio does not hold what was written: frequency 2 "),
+              std::string::npos)
+        << written.err;
+    EXPECT_EQ(written.err.find(text::Message(803)), std::string::npos) << "its own reset is not another transfer";
+    Result after = Trelk({"verify", TemplateProfile("KUD41904")});
+    EXPECT_EQ(after.code, 1) << after.err;
+    EXPECT_NE(after.err.find("verify: the radio does not hold what was written: frequency 2 "), std::string::npos)
+        << after.err;
+    StopRadio(faulty);
+
+    StartRadio(TemplateImage("KUR40800"));
+    Result good = Trelk({"--yes", "write", "--verify", TemplateProfile("KUR40800")});
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_NE(good.err.find("write: verified"), std::string::npos) << good.err;
+}
+
+TEST_F(RadioCommand, DiffNamesChangesInTheUsersTermsBetweenFilesAndTheRadio)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    ASSERT_EQ(Trelk({"read", "-o", Path("read.ky0")}).code, 0);
+    std::string text = ProfileText(Path("read.ky0"));
+    const std::string name = Attribute(text, "channel", "name");
+    ASSERT_FALSE(name.empty());
+    std::string changed = text;
+    changed.replace(changed.find("name=\"" + name + "\""), name.size() + 7, "name=\"DOCK\"");
+    std::ofstream(Path("changed.xml"), std::ios::binary) << changed;
+
+    Result same = Trelk({"diff", Path("read.ky0"), Path("read.ky0")});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    const std::string line = "channel 1 name: \"" + name + "\" \u2192 \"DOCK\"\n";
+    Result files = Trelk({"diff", Path("read.ky0"), Path("changed.xml")});
+    EXPECT_EQ(files.code, 1) << files.err;
+    EXPECT_EQ(files.out, line);
+    Result radioSame = Trelk({"diff", "radio", Path("read.ky0")});
+    EXPECT_EQ(radioSame.code, 0) << radioSame.err << radioSame.out;
+    Result radio = Trelk({"diff", "radio", Path("changed.xml")});
+    EXPECT_EQ(radio.code, 1) << radio.err;
+    EXPECT_EQ(radio.out, line);
+
+    Result json = Trelk({"diff", "--json", Path("read.ky0"), Path("changed.xml")});
+    EXPECT_EQ(json.code, 1);
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["equal"], false);
+    ASSERT_EQ(parsed["differences"].size(), 1u);
+    EXPECT_EQ(parsed["differences"][0]["where"], "channel 1");
+    EXPECT_EQ(parsed["differences"][0]["field"], "name");
+    EXPECT_EQ(parsed["differences"][0]["after"], "\"DOCK\"");
+
+    std::ofstream(Path("plain.txt")) << "<a/>";
+    Result bad = Trelk({"diff", Path("read.ky0"), Path("plain.txt")});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("diff: " + Path("plain.txt") + " is not a profile"), std::string::npos) << bad.err;
+}
+
+TEST_F(RadioCommand, IdentifyAndCablesSpeakJson)
+{
+    StartRadio(TemplateImage("KUD41904"));
+    StartRadio(TemplateImage("KUR40800"), {"--description", "a foreign device"}, "cable1");
+    Result cables = Trelk({"cables", "--json"});
+    ASSERT_EQ(cables.code, 0) << cables.err;
+    const nlohmann::json listed = nlohmann::json::parse(cables.out);
+    EXPECT_EQ(listed["programmingCables"], 1);
+    ASSERT_EQ(listed["devices"].size(), 2u);
+    EXPECT_EQ(listed["devices"][0]["programmingCable"], true);
+    EXPECT_EQ(listed["devices"][1]["description"], "a foreign device");
+    EXPECT_EQ(listed["devices"][1]["programmingCable"], false);
+
+    Result identify = Trelk({"identify", "--json"});
+    ASSERT_EQ(identify.code, 0) << identify.err;
+    const nlohmann::json radio = nlohmann::json::parse(identify.out);
+    EXPECT_EQ(radio["model"], "KUD41904");
+    EXPECT_EQ(radio["kind"], "display");
+    EXPECT_EQ(radio["powerClass"], 4);
+    EXPECT_EQ(radio["firmware"], "R17");
+    EXPECT_EQ(radio["codeplugVersion"], "R3");
+    EXPECT_EQ(radio["region"], "04");
+    EXPECT_EQ(radio["channelCapacity"], 19);
+    EXPECT_EQ(radio["codeCount"], 219);
+    EXPECT_EQ(radio["frequencyEntries"], 38);
+    EXPECT_EQ(radio["cloneCompatibility"], 17);
+    EXPECT_EQ(radio["passwordSet"], false);
+}
+
+TEST_F(RadioCommand, ProfileForAnotherRadioIsRefusedNamingBothModels)
+{
+    const pid_t radio = StartRadio(TemplateImage("KUD41904"), {}, "cable0", Path("after.img"));
+    Result write = Trelk({"--yes", "write", TemplateProfile("KUR40800")});
+    EXPECT_EQ(write.code, 1) << write.err;
+    EXPECT_NE(write.err.find(text::FormatMessage(855, "KUR40800", "KUD41904")), std::string::npos) << write.err;
+    StopRadio(radio);
+    EXPECT_TRUE(sim::RadioImageFile::Load(Path("after.img")) == sim::RadioImageFile::Load(TemplateImage("KUD41904")))
+        << "nothing was written";
 }
 
 TEST_F(RadioCommand, TwoCablesAreRefused)
@@ -241,7 +349,8 @@ TEST_F(RadioCommand, PasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLi
     EXPECT_EQ(onCommandLine.code, 2) << onCommandLine.err;
     // An option that looks like a password is refused without its value.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"}, {"--password=2468", "read"},
+         {std::vector<std::string>{"read", "-o", Path("x.ky0"), "--password=2468"},
+          {"--password=2468", "read"},
           {"write", "--Password=2468", "x.ky0"}}) {
         Result refused = Trelk(args);
         EXPECT_EQ(refused.code, 2) << refused.err;

@@ -6,16 +6,17 @@
 #include "tests/support/ScopedConfig.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <csignal>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trelk {
@@ -43,8 +44,8 @@ protected:
     Outcome Start(const std::string& args, const std::string& env = "",
                   const std::string& input = "/dev/null", const std::string& output = "")
     {
-        std::string command = env + " " TRELKCTL_PATH " " + args + " >" + (output.empty() ? dir + "/out" : output) +
-            " 2>" + dir + "/err <" + input;
+        std::string command = env + " " TRELKCTL_PATH " " + args + " >" +
+                              (output.empty() ? dir + "/out" : output) + " 2>" + dir + "/err <" + input;
         int status = std::system(command.c_str());
         Outcome run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -54,7 +55,10 @@ protected:
     }
     std::string Path(const std::string& name) { return dir + "/" + name; }
     // The build tree's installation with a configuration of the test's own.
-    std::string Installed() { return "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg"); }
+    std::string Installed()
+    {
+        return "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + Path("xdg");
+    }
 };
 
 mode_t ModeOf(const std::string& path)
@@ -70,7 +74,8 @@ TEST_F(Trelkctl, SavedFilesFollowTheUmaskAndOutputsThatAreNotFilesAreKept)
     // The radio's password is in every saved profile: a private umask keeps it private.
     for (const auto& [mask, mode] : {std::pair{"077", 0600}, {"022", 0644}}) {
         std::filesystem::remove(Path("new.ky0"));
-        Outcome run = Start("encode " + Path("in.xml") + " -o " + Path("new.ky0"), std::string("umask ") + mask + ";");
+        Outcome run =
+            Start("encode " + Path("in.xml") + " -o " + Path("new.ky0"), std::string("umask ") + mask + ";");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(ModeOf(Path("new.ky0")), static_cast<mode_t>(mode)) << mask;
     }
@@ -80,8 +85,8 @@ TEST_F(Trelkctl, SavedFilesFollowTheUmaskAndOutputsThatAreNotFilesAreKept)
     EXPECT_EQ(toStdout.out, encoded);
     // A FIFO gets the bytes and stays a FIFO.
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-    Outcome toFifo = Start("encode " + Path("in.xml") + " -o " + Path("fifo"), "cat " + Path("fifo") + " >" +
-                               Path("got") + " & ");
+    Outcome toFifo = Start("encode " + Path("in.xml") + " -o " + Path("fifo"),
+                           "cat " + Path("fifo") + " >" + Path("got") + " & ");
     ASSERT_EQ(toFifo.code, 0) << toFifo.err;
     std::system("wait");
     for (int i = 0; i < 500 && ReadAll(Path("got")).size() < encoded.size(); ++i)
@@ -97,8 +102,9 @@ TEST_F(Trelkctl, OutputThatCannotBeWrittenFails)
     if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
         GTEST_SKIP() << "this build has no script engine";
     ASSERT_EQ(validate.code, 0) << validate.err;
-    for (const std::string& args : std::vector<std::string>{"validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
-                                   "decode " + Path("in.xml"), "--help"}) {
+    for (const std::string& args :
+         std::vector<std::string>{"validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                                  "decode " + Path("in.xml"), "--help"}) {
         Outcome run = Start(args, Installed(), "/dev/null", "/dev/full");
         EXPECT_EQ(run.code, 1) << args << "\n" << run.err;
         EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << args << "\n" << run.err;
@@ -125,7 +131,8 @@ TEST_F(Trelkctl, WriteOfAFileThatIsNotAProfileSaysSo)
     if (run.code == 3 && run.err.find("vbscript") != std::string::npos)
         GTEST_SKIP() << "this build has no script engine";
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"), std::string::npos)
+    EXPECT_NE(run.err.find("trelkctl: write: " + Path("garbage.ky0") + " is not a profile"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find(text::Message(511)), std::string::npos) << run.err;
 }
@@ -136,9 +143,11 @@ TEST_F(Trelkctl, EveryProgramSaysTheOneVersion)
     const std::string marker = "<ProductVersion value=\"";
     const size_t at = region.find(marker);
     ASSERT_NE(at, std::string::npos);
-    const std::string version = region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
+    const std::string version =
+        region.substr(at + marker.size(), region.find('"', at + marker.size()) - at - marker.size());
     EXPECT_EQ(version, TRELK_PROJECT_VERSION) << "the installed data and the build say one version";
-    for (const std::string program : {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
+    for (const std::string program :
+         {"cli/trelkctl", "sim/trelk-radio-sim", "platform/script/runner/trelk-vbscript"}) {
         const std::string path = TRELK_BUILD_DIR "/" + program;
         if (!std::filesystem::exists(path))
             continue; // a build without that program
@@ -153,17 +162,109 @@ TEST_F(Trelkctl, RadioCommandsRefuseAnUnknownCableDriverAndAnOutputThatCannotBeW
     for (const char* command : {"cables", "identify", "reset"}) {
         Outcome run = Start(command, Installed() + " TRELK_CABLE=bogus");
         EXPECT_EQ(run.code, 1) << command << run.err;
-        EXPECT_NE(run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find(std::string("trelkctl: ") + command + ": " + text::FormatMessage(852, "bogus")),
+            std::string::npos)
             << run.err;
     }
     // Checked before any radio is looked for: here none is attached at all.
     Outcome read = Start("read -o " + Path("missing/dir/x.ky0"), Installed() + " TRELK_CABLE=sim:" + dir);
     EXPECT_EQ(read.code, 1) << read.err;
-    EXPECT_EQ(read.err, "trelkctl: read: " +
-                            text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
-                                                ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
-                            "\n");
+    EXPECT_EQ(read.err,
+              "trelkctl: read: " +
+                  text::FormatMessage(851, Path("missing/dir/x.ky0").c_str(),
+                                      ("the directory " + Path("missing/dir") + " does not exist").c_str()) +
+                  "\n");
+}
+
+TEST_F(Trelkctl, JsonOutputsAreObjectsScriptsCanRead)
+{
+    Outcome info = Start("info --json", Installed());
+    if (info.code == 3 && info.err.find("vbscript") != std::string::npos)
+        GTEST_SKIP() << "this build has no script engine";
+    ASSERT_EQ(info.code, 0) << info.err;
+    const nlohmann::json installation = nlohmann::json::parse(info.out);
+    EXPECT_EQ(installation["installPath"], TRELK_DATA_DIR);
+    EXPECT_EQ(installation["version"], TRELK_PROJECT_VERSION);
+    EXPECT_TRUE(installation["supportedRegions"].is_array());
+    EXPECT_TRUE(installation["supportedLanguages"].is_array());
+
+    std::ofstream(Path("bad.xml")) << "<?xml version=\"1.0\"?><ZantProfile/>";
+    Outcome validate = Start("validate --json " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0 " + Path("bad.xml"),
+                             Installed());
+    EXPECT_EQ(validate.code, 1) << validate.err;
+    const nlohmann::json checked = nlohmann::json::parse(validate.out);
+    EXPECT_EQ(checked["ok"], false);
+    ASSERT_EQ(checked["files"].size(), 2u);
+    EXPECT_EQ(checked["files"][0]["ok"], true);
+    EXPECT_EQ(checked["files"][0]["message"], "");
+    EXPECT_EQ(checked["files"][1]["path"], Path("bad.xml"));
+    EXPECT_EQ(checked["files"][1]["ok"], false);
+    EXPECT_NE(checked["files"][1]["message"], "");
+}
+
+// validate makes every check a write makes, and both give the same reason, in one line that
+// names the element and attribute rather than quoting the source.
+TEST_F(Trelkctl, ValidateAndWriteRefuseWithOneReason)
+{
+    const std::string text = text::ReadTextFile(TRELK_SOURCE_DIR "/data/profiletemplate/KUR20400.ky0").text;
+    std::string far = text;
+    for (size_t at = far.find("<frequency freq=\""); at != std::string::npos; at = far.find("<frequency freq=\"", at + 1))
+        far.replace(at + 17, far.find('"', at + 17) - at - 17, "999000000");
+    std::ofstream(Path("far.xml"), std::ios::binary) << far;
+    std::string oneLine;
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\t')
+            oneLine += c;
+    oneLine.replace(oneLine.find("rx_code=\"0\""), 11, "rx_code=\"banana\"");
+    std::ofstream(Path("one.xml"), std::ios::binary) << oneLine;
+
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {Path("far.xml"), text::Message(511)},
+        {Path("one.xml"), "Element 'channel', attribute 'rx_code': 'banana' is not a valid value"},
+    };
+    for (const auto& c : cases) {
+        Outcome validate = Start("validate " + c.file, Installed());
+        if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
+            GTEST_SKIP() << "this build has no script engine";
+        EXPECT_EQ(validate.code, 1) << validate.out;
+        EXPECT_NE(validate.out.find(c.file + ": "), std::string::npos) << validate.out;
+        EXPECT_NE(validate.out.find(c.reason), std::string::npos) << validate.out;
+        EXPECT_LT(validate.out.size(), 400u) << "no kilobyte of source: " << validate.out;
+        Outcome write = Start("--yes write " + c.file, Installed() + " TRELK_CABLE=sim:" + dir);
+        EXPECT_EQ(write.code, 1) << write.err;
+        EXPECT_NE(write.err.find("trelkctl: write: " + c.file + ": "), std::string::npos) << write.err;
+        EXPECT_NE(write.err.find(c.reason), std::string::npos) << write.err;
+    }
+    Outcome unknown = Start("new NOPE -o " + Path("n.ky0"), Installed());
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_NE(unknown.err.find("new: no template or file 'NOPE'; installed templates: KUD21600, KUD41904"),
+              std::string::npos)
+        << unknown.err;
+}
+
+TEST_F(Trelkctl, FirstStartTakesTheLanguageOfTheLocaleWhenInstalled)
+{
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"LANG=fr_FR.UTF-8", "French"}, {"LANG=C LC_MESSAGES=de_DE.UTF-8", "German"},
+        {"LANG=ja_JP.UTF-8", "English"}, {"LANG=C", "English"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string env = std::string("LC_ALL= ") + c.locale + " TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR
+                                "/machine.conf XDG_CONFIG_HOME=" + Path("fresh" + std::to_string(run++));
+        Outcome info = Start("info --json", env);
+        if (info.code == 3 && info.err.find("vbscript") != std::string::npos)
+            GTEST_SKIP() << "this build has no script engine";
+        ASSERT_EQ(info.code, 0) << c.locale << info.err;
+        EXPECT_EQ(nlohmann::json::parse(info.out)["currentLanguage"], c.language) << c.locale;
+    }
 }
 
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
@@ -265,7 +366,8 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"encode " + Path("f") + " -o " + Path("no/such/dir/x"), 1, "encode: Cannot create a temporary file"},
         // Plain text without the declaration is taken as scrambled: its decoded text is not XML.
         {"decode " + Path("plain"), 1, "decode: " + Path("plain") + " is not XML in any form"},
-        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1, "encode: " + Path("plain") + " is not XML"},
+        {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1,
+         "encode: " + Path("plain") + " is not XML"},
         {"info extra", 2, "info: no arguments expected"},
     };
     for (const auto& c : cases) {
@@ -291,15 +393,18 @@ TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
         std::string home;
         std::string reason;
     };
-    std::vector<Case> cases = {{Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
+    std::vector<Case> cases = {
+        {Path("file"), "'" + Path("file") + "/trelk' cannot be created: Not a directory"}};
     if (::geteuid() != 0) { // permissions do not hold root back
         ASSERT_EQ(::mkdir(Path("locked").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(Path("locked/trelk").c_str(), 0500), 0);
-        cases.push_back({Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
+        cases.push_back(
+            {Path("locked"), "'" + Path("locked") + "/trelk' cannot be written to: Permission denied"});
     }
     for (const Case& c : cases) {
-        Outcome run = Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
-                            "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
+        Outcome run =
+            Start("validate " TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0",
+                  "TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR "/machine.conf XDG_CONFIG_HOME=" + c.home);
         EXPECT_EQ(run.code, 3) << run.err;
         const std::string last = run.err.substr(run.err.rfind("trelkctl: validate: "));
         EXPECT_NE(last.find("configuration directory " + c.reason), std::string::npos) << run.err;

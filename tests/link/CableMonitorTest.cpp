@@ -4,6 +4,7 @@
 
 #include "link/CableMonitor.h"
 #include "platform/cable/SimCableDriver.h"
+#include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/SharedWords.h"
 
 #include "tests/support/ScopedConfig.h"
@@ -49,7 +50,10 @@ public:
         m_sockets.push_back(fd);
         std::ofstream(path + ".desc") << description << "\n";
     }
-    std::shared_ptr<cable::ICableDriver> Driver() const { return std::make_shared<cable::SimCableDriver>(m_dir); }
+    std::shared_ptr<cable::ICableDriver> Driver() const
+    {
+        return std::make_shared<cable::SimCableDriver>(m_dir);
+    }
 
 private:
     std::string m_dir;
@@ -131,7 +135,8 @@ TEST_F(CableMonitorTest, PollingMovesToAnotherInstanceWhenThePollerEndsOrVanishe
     CableDirectory cables;
     cables.Attach("cable0");
     Reports first, second;
-    auto a = std::make_unique<CableMonitor>(cables.Driver(), std::function<bool()>{}, first.Callback(), kPeriodMs);
+    auto a =
+        std::make_unique<CableMonitor>(cables.Driver(), std::function<bool()>{}, first.Callback(), kPeriodMs);
     a->Start();
     ASSERT_TRUE(Eventually([&] { return a->RunsPoller(); }));
     CableMonitor b(cables.Driver(), {}, second.Callback(), kPeriodMs);
@@ -160,15 +165,19 @@ TEST_F(CableMonitorTest, ATransferAnywhereMakesTheCableUnusableAndPausesPolling)
     cables.Attach("cable0");
     std::atomic<bool> transfer{false};
     Reports mine, other;
-    CableMonitor a(cables.Driver(), [&] { return transfer.load(); }, mine.Callback(), kPeriodMs);
+    CableMonitor a(
+        cables.Driver(), [&] { return transfer.load(); }, mine.Callback(), kPeriodMs);
     CableMonitor b(cables.Driver(), {}, other.Callback(), kPeriodMs);
     a.Start();
     b.Start();
     ASSERT_TRUE(Eventually([&] { return mine.Usable() && other.Usable(); }));
-    // The transferring instance marks word 2 (the orchestrator does) and its own flag.
+    // The transferring instance marks word 2 under its transfer hold (the orchestrator does)
+    // and sets its own flag.
     auto words = ipc::SharedWords::Open(ipc::kCableMonitorMemoryName);
     ASSERT_TRUE(words);
     transfer = true;
+    ipc::NamedMutexLock hold = ipc::NamedMutex(ipc::kTransferHoldName).AcquireShared();
+    ASSERT_TRUE(hold.Held());
     words->Write(2, 1);
     ASSERT_TRUE(Eventually([&] { return !other.Usable(); }));
     // The transferring instance's own monitor stays quiet meanwhile.
@@ -184,7 +193,12 @@ TEST_F(CableMonitorTest, ATransferAnywhereMakesTheCableUnusableAndPausesPolling)
     }
     transfer = false;
     words->Write(2, 0);
+    hold.Release();
     EXPECT_TRUE(Eventually([&] { return mine.Usable() && other.Usable(); }));
+
+    // An instance that died mid-transfer leaves word 2 set without a hold: it is cleared.
+    words->Write(2, 1);
+    EXPECT_TRUE(Eventually([&] { return words->Read(2) == 0 && other.Usable(); }));
 }
 
 } // namespace

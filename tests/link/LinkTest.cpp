@@ -174,8 +174,9 @@ TEST_F(LinkTest, RefusedFrequencyRecordFailsTheWrite)
     link.Close();
 }
 
-// Requests that carry the same bytes to the same address each time are sent again after a
-// lost or damaged answer, as whole exchanges; the queries are not.
+// Requests that carry the same bytes to the same address each time, and the queries of the
+// read and write jobs, are sent again after a lost or damaged answer, as whole exchanges;
+// the identify job's queries are not.
 TEST_F(LinkTest, LostAnswersOfSafeRequestsAreSentAgainTwice)
 {
     const std::array<std::uint8_t, 6> record{0x70, 0x22, 0x00, 0x00, 0x00, 0x00};
@@ -198,11 +199,23 @@ TEST_F(LinkTest, LostAnswersOfSafeRequestsAreSentAgainTwice)
          [&](RadioLink& link) { return link.WriteFrequency(3, record); }},
         {"frequency count", 0x9A, 3 * RadioLink::kAttempts,
          [&](RadioLink& link) { return link.SetFrequencyCount(12, 1); }},
-        {"status query", 0x23, RadioLink::kAttempts,
+        {"status query as the identify job asks it", 0x23, RadioLink::kAttempts,
          [&](RadioLink& link) {
              std::uint8_t status = 0;
              return link.ReadStatus(status);
          }},
+        {"status query as the read and write jobs ask it", 0x23, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) {
+             std::uint8_t status = 0;
+             return link.ReadStatus(status, RadioLink::kRepeats);
+         }},
+        {"firmware query of the read job", 0x23, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) {
+             std::array<char, 3> firmware{};
+             return link.ReadFirmware(firmware, RadioLink::kRepeats);
+         }},
+        {"preparation", 0x22, 3 * RadioLink::kAttempts,
+         [&](RadioLink& link) { return link.PrepareTransfer(RadioLink::kRepeats); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -277,7 +277,13 @@ TEST(ProcessChannelNameTest, NamesEmptyChannelsWithUnusedNumbers)
             profile += "<channel name=\"" + name + "\"/>";
         profile += "</channels></ZantProfile>";
         SCOPED_TRACE(profile);
+        // The same names on a parsed profile, in place, give the same text.
+        xml::Document parsed;
+        parsed.SetSelectionNamespaces("xmlns:dfns='urn:trelk:dataprofile'");
+        ASSERT_TRUE(parsed.LoadXml(profile));
+        ASSERT_TRUE(CDataItem::ProcessChannelName(parsed));
         ASSERT_TRUE(CDataItem::ProcessChannelName(profile));
+        EXPECT_EQ(parsed.Xml(), profile);
         xml::Document document;
         document.SetSelectionNamespaces("xmlns:dfns='urn:trelk:dataprofile'");
         ASSERT_TRUE(document.LoadXml(profile));

@@ -21,7 +21,8 @@ constexpr ControlTemplate kControls[] = {
     {1002, ControlKind::Label, {20, 150, 200, 22}, kAlignRight, 153},
     {1011, ControlKind::Edit, {230, 150, 210, 22}, kStyleNone, 0},
 };
-constexpr LayoutEntry kLayout[] = {{1013, LayoutKind::Heading}, {1001}, {1066}, {1099}, {1006}, {1016}, {1002}, {1011}, {0}};
+constexpr LayoutEntry kLayout[] = {
+    {1013, LayoutKind::Heading}, {1001}, {1066}, {1099}, {1006}, {1016}, {1002}, {1011}, {0}};
 
 class ProbePage : public CBaseView {
 public:
@@ -64,7 +65,8 @@ TEST_F(BaseViewTest, OnlyWhatTheSettingsListIsShownAndRepeaterRowsFollowTheModel
         EXPECT_EQ(form.IsVisible(1006), c.repeater);
         // The row below closes the gaps: the unlisted button's place, and the repeater row's.
         EXPECT_EQ(form.Get(1011).rect.y, c.repeater ? 150 - 30 : 150 - 60);
-        EXPECT_EQ(form.Get(1013).rect, (Rect{15, 15, 570, 28})) << "title spans the 600-pixel page less 15 a side";
+        EXPECT_EQ(form.Get(1013).rect, (Rect{15, 15, 570, 28}))
+            << "title spans the 600-pixel page less 15 a side";
     }
 }
 

@@ -94,7 +94,10 @@ protected:
     }
     pages::Form& Form() { return Page().GetForm(); }
     const CDataItem& Root() const { return document->Root(); }
-    CDataItem Channel(int position) const { return Root().GetChildByName("channels").GetChildByIndex(position); }
+    CDataItem Channel(int position) const
+    {
+        return Root().GetChildByName("channels").GetChildByIndex(position);
+    }
 
     ScopedConfig config{TRELK_DATA_DIR};
     RecordingPrompt prompt;

@@ -30,7 +30,8 @@ TEST_F(RadioInfoViewTest, ADisplayModelShowsItsIdentityAndHidesTheSeparateBands)
         EXPECT_EQ(form.Get(id).text, "") << "a hidden range stays empty";
     }
     // Maximum Channel moves up into the place of the first hidden row.
-    EXPECT_EQ(form.Get(CRadioInfoView::kMaximumChannel).rect.y, form.Get(CRadioInfoView::kFrequencyRange).rect.y + 30);
+    EXPECT_EQ(form.Get(CRadioInfoView::kMaximumChannel).rect.y,
+              form.Get(CRadioInfoView::kFrequencyRange).rect.y + 30);
     EXPECT_EQ(form.Get(CRadioInfoView::kMaximumChannel).accessibleName, "Maximum Channel");
     EXPECT_TRUE(prompt.shown.empty());
 }
@@ -40,8 +41,10 @@ TEST_F(RadioInfoViewTest, FormatsVersionsAndRangesInTheLanguagesDecimalSeparator
     std::string text = TemplateText("KUR51612.ky0"); // a rotary model: separate bands shown
     text = Edited(text, "firmware_phase=\"R\" firmware_version=\"1\" firmware_revision=\"0\"",
                   "firmware_phase=\"D\" firmware_version=\"0\" firmware_revision=\"12\"");
-    text = Edited(text, "codeplug_version=\"3\" codeplug_dev_version=\"0\"", "codeplug_version=\"3\" codeplug_dev_version=\"7\"");
-    text = Edited(text, "start_freq=\"450000000\" end_freq=\"470000000\"", "start_freq=\"462550000\" end_freq=\"467725000\"");
+    text = Edited(text, "codeplug_version=\"3\" codeplug_dev_version=\"0\"",
+                  "codeplug_version=\"3\" codeplug_dev_version=\"7\"");
+    text = Edited(text, "start_freq=\"450000000\" end_freq=\"470000000\"",
+                  "start_freq=\"462550000\" end_freq=\"467725000\"");
 
     struct Case {
         const char* language;
@@ -77,7 +80,8 @@ TEST_F(RadioInfoViewTest, AProfileWithoutTheSeparateBandsLoadsWithoutAMessageWha
 {
     // The display model's settings hide the rows; the rotary model's show them, but a profile
     // read from a radio carries no such attributes, so the rows go instead of the page failing.
-    const std::string bands = " rx_start_freq=\"450000000\" rx_end_freq=\"470000000\" tx_start_freq=\"450000000\" tx_end_freq=\"470000000\"";
+    const std::string bands = " rx_start_freq=\"450000000\" rx_end_freq=\"470000000\" "
+                              "tx_start_freq=\"450000000\" tx_end_freq=\"470000000\"";
     for (const char* name : {"KUD41904.ky0", "KUR51612.ky0"}) {
         SCOPED_TRACE(name);
         OpenText(Edited(TemplateText(name), bands, ""));
@@ -94,10 +98,10 @@ TEST_F(RadioInfoViewTest, NothingCanBeTypedAndTheProfileIsNeverMarkedModified)
 {
     OpenTemplate("KUR51612.ky0");
     const std::string before = document->ProfileXml();
-    for (pages::ControlId id : {CRadioInfoView::kRegionalCode, CRadioInfoView::kSerialNumber, CRadioInfoView::kFirmwareVersion,
-                                CRadioInfoView::kCodeplugVersion, CRadioInfoView::kFrequencyRange,
-                                CRadioInfoView::kRxFrequencyRange, CRadioInfoView::kTxFrequencyRange,
-                                CRadioInfoView::kMaximumChannel}) {
+    for (pages::ControlId id : {CRadioInfoView::kRegionalCode, CRadioInfoView::kSerialNumber,
+                                CRadioInfoView::kFirmwareVersion, CRadioInfoView::kCodeplugVersion,
+                                CRadioInfoView::kFrequencyRange, CRadioInfoView::kRxFrequencyRange,
+                                CRadioInfoView::kTxFrequencyRange, CRadioInfoView::kMaximumChannel}) {
         EXPECT_TRUE(Form().Get(id).readOnly) << id;
         EXPECT_FALSE(Form().Type(id, "X")) << id;
         EXPECT_TRUE(Form().FocusOn(id));
@@ -120,8 +124,9 @@ TEST_F(RadioInfoViewTest, FocusPointsAShownHelpPaneAtTheControlsTopic)
     Form().FocusOn(CRadioInfoView::kRxFrequencyRange); // hidden: the form drops it
     Form().FocusOn(CRadioInfoView::kMaximumChannel);
     Form().FocusOn(CRadioInfoView::kMaximumChannel); // already there: no second navigation
-    EXPECT_EQ(pane.visited, (std::vector<std::string>{"help:help/trelk_en.qch::/html/radio_information.htm#band",
-                                                      "help:help/trelk_en.qch::/html/radio_information.htm#capacity"}));
+    EXPECT_EQ(pane.visited,
+              (std::vector<std::string>{"help:help/trelk_en.qch::/html/radio_information.htm#band",
+                                        "help:help/trelk_en.qch::/html/radio_information.htm#capacity"}));
 }
 
 TEST_F(RadioInfoViewTest, ADataErrorWhileLoadingNamesThePageInItsTrail)
@@ -133,7 +138,8 @@ TEST_F(RadioInfoViewTest, ADataErrorWhileLoadingNamesThePageInItsTrail)
         FAIL() << "no error";
     } catch (const CZantTrelkException& e) {
         EXPECT_EQ(e.MessageId(), 133);
-        EXPECT_NE(e.Trail().find("(CRadioInfoView::LoadData:1) Exception Catched"), std::string::npos) << e.Trail();
+        EXPECT_NE(e.Trail().find("(CRadioInfoView::LoadData:1) Exception Catched"), std::string::npos)
+            << e.Trail();
     }
     EXPECT_EQ(window->CurrentPage(), nullptr);
     EXPECT_TRUE(window->ValidateCurrentPage());

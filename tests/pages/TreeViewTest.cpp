@@ -54,13 +54,16 @@ protected:
         return texts;
     }
     void SelectChannel(int position) { ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(position))); }
-    std::int64_t InUse() const { return Root().GetChildByName("setting").GetAttributeNumber("numberChannels"); }
+    std::int64_t InUse() const
+    {
+        return Root().GetChildByName("setting").GetAttributeNumber("numberChannels");
+    }
 };
 
 TEST_F(TreeViewTest, TheCustomizedCodePagesFollowTheCodeCount)
 {
-    const std::vector<std::string> fixed = {"General Settings", "Audio Settings", "Buttons", "RF Frequency", "Channels",
-                                            "Scan List"};
+    const std::vector<std::string> fixed = {"General Settings", "Audio Settings", "Buttons",
+                                            "RF Frequency",     "Channels",       "Scan List"};
     struct Case {
         int maxCodes;
         std::vector<std::string> extra;
@@ -71,7 +74,8 @@ TEST_F(TreeViewTest, TheCustomizedCodePagesFollowTheCodeCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxCodes);
-        OpenText(Edited(TemplateText("KUD41904.ky0"), "maxCodes=\"219\"", "maxCodes=\"" + std::to_string(c.maxCodes) + "\""));
+        OpenText(Edited(TemplateText("KUD41904.ky0"), "maxCodes=\"219\"",
+                        "maxCodes=\"" + std::to_string(c.maxCodes) + "\""));
         std::vector<std::string> expected = fixed;
         expected.insert(expected.end(), c.extra.begin(), c.extra.end());
         EXPECT_EQ(TopTexts(), expected);
@@ -274,9 +278,10 @@ TEST_F(TreeViewTest, UndoAndRedoWalkBackToTheProfileAsOpened)
     SelectChannel(5);
     Tree().OnDelete();
     ASSERT_EQ(InUse(), 7);
-    ASSERT_TRUE(window->Session()
-                    .SetAttributeValue(Root().GetChildByName("setting"), "timeoutTimer", xml::TypedValue("90"))
-                    .Accepted());
+    ASSERT_TRUE(
+        window->Session()
+            .SetAttributeValue(Root().GetChildByName("setting"), "timeoutTimer", xml::TypedValue("90"))
+            .Accepted());
     const std::string edited = document->ProfileXml();
 
     ASSERT_TRUE(window->Undo()); // the page edit
@@ -303,6 +308,16 @@ TEST_F(TreeViewTest, UndoAndRedoWalkBackToTheProfileAsOpened)
     Tree().BeginLabelEdit(Tree().ChannelItem(1));
     Tree().EndLabelEdit(Tree().ChannelItem(1), "DOCK");
     EXPECT_FALSE(window->CanRedo());
+}
+
+TEST_F(TreeViewTest, AChannelRenamedOnItsPageShowsItsNewNameInTheTree)
+{
+    OpenTemplate("KUD41904.ky0");
+    ASSERT_TRUE(window->Session().SetAttributeValue(Channel(4), "name", xml::TypedValue("PIER")).Accepted());
+    window->NotifyPageUpdate(window->CurrentPage(),
+                             pages::MakeUpdateHint(pages::UpdateOperation::Rename, PageKind::Channel, 4));
+    EXPECT_EQ(Tree().Get(Tree().ChannelItem(4)).text, "PIER");
+    EXPECT_EQ(ChannelTexts().size(), 8u);
 }
 
 TEST_F(TreeViewTest, UndoingBackToASavedStateClearsTheModifiedMark)

@@ -94,6 +94,74 @@ TEST_F(ReportTest, HandoutWithoutDealerInformationIsNotMadeAndSaysNothing)
     EXPECT_FALSE(fs::exists(ReportDir() + "/Customer Handout.htm"));
 }
 
+TEST_F(ReportTest, FrenchReportsAreWrittenUnderTheirFrenchNamesInFrench)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+    ASSERT_TRUE(config::SetDealerInfo("French", {"Radio & Fils", "T\xC3\xA9l. : 01 23", "Web"}));
+    reports::ReportSettings settings = Settings();
+    settings.language = "French";
+    settings.decimalSeparator = ",";
+    settings.fileNames = {reports::ReportFileName(ReportKind::Detailed, true),
+                          reports::ReportFileName(ReportKind::Handout, true)};
+    reports::CReportGenerator generator = Generator("KUD41904.ky0", settings);
+
+    std::optional<reports::WrittenReport> detailed = generator.MakeReport(ReportKind::Detailed);
+    ASSERT_TRUE(detailed);
+    EXPECT_EQ(detailed->location.path, ReportDir() + "/Rapport d\xC3\xA9taill\xC3\xA9.htm");
+    const std::string html = ReadBytes(detailed->location.path);
+    EXPECT_NE(html.find("Informations radio"), std::string::npos);
+    EXPECT_NE(html.find("462,762500"), std::string::npos);
+
+    std::optional<reports::WrittenReport> handout = generator.MakeReport(ReportKind::Handout);
+    ASSERT_TRUE(handout);
+    EXPECT_EQ(handout->location.path, ReportDir() + "/Fiche client.htm");
+    const std::string sheet = ReadBytes(handout->location.path);
+    EXPECT_NE(sheet.find("Radio &amp; Fils"), std::string::npos);
+    EXPECT_NE(sheet.find("(par d\xC3\xA9" "faut)"), std::string::npos);
+    EXPECT_EQ(sheet.find("$#"), std::string::npos);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(ReportTest, ProfileTextIsNeverMarkup)
+{
+    std::string profile = ReadBytes(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0");
+    const std::string from = "name=\"CHAN 1\"";
+    ASSERT_NE(profile.find(from), std::string::npos);
+    profile.replace(profile.find(from), from.size(), "name=\"&lt;i&gt;&amp;&quot;\"");
+    ASSERT_TRUE(store->LoadProfile(profile, false));
+    reports::CReportGenerator generator(store->GetRootDataItem(), store->GetProfileDocument(), Settings(), &prompt);
+    ASSERT_TRUE(config::SetDealerInfo("English", {"a", "b", "c"}));
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Handout}) {
+        std::optional<std::string> html = generator.MakeHtml(kind);
+        ASSERT_TRUE(html);
+        EXPECT_NE(html->find("&lt;i&gt;&amp;\""), std::string::npos);
+        EXPECT_EQ(html->find("<i>"), std::string::npos);
+    }
+}
+
+TEST_F(ReportTest, EveryModelTemplateGivesBothReports)
+{
+    ASSERT_TRUE(config::SetDealerInfo("English", {"a", "b", "c"}));
+    int models = 0;
+    for (const auto& entry : fs::directory_iterator(TRELK_DATA_DIR "/profiletemplate")) {
+        if (entry.path().extension() != ".ky0")
+            continue;
+        ++models;
+        const std::string model = entry.path().filename().string();
+        SCOPED_TRACE(model);
+        reports::CReportGenerator generator = Generator(model);
+        for (ReportKind kind : {ReportKind::Detailed, ReportKind::Handout}) {
+            std::optional<std::string> html = generator.MakeHtml(kind);
+            ASSERT_TRUE(html);
+            EXPECT_NE(html->find(model.substr(0, 8)), std::string::npos);
+            EXPECT_EQ(html->find("$#"), std::string::npos);
+            EXPECT_EQ(html->find("ABCDEFG"), std::string::npos);
+        }
+    }
+    EXPECT_GE(models, 9);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(ReportTest, WrittenReportStartsWithTheByteOrderMark)
 {
     std::optional<reports::WrittenReport> written = Generator("KUD41904.ky0").MakeReport(ReportKind::Detailed);

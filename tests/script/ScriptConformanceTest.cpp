@@ -92,6 +92,9 @@ TEST(ScriptConformance, AssignmentsAndDefaultMembers)
         {"assignment to an element of an array held in an array",
          "Class C\nEnd Class\nx = Array(Array(1, 2), 3)\ny = x\nx(0)(1) = 5\nSet x(0)(0) = New C\nPrint x(0)(1), TypeName(x(0)(0)), y(0)(1)",
          "5 C 2"},
+        {"three levels deep, with subscripts that change the outer array",
+         "Function Grow(n)\nReDim Preserve x(3)\nGrow = n\nEnd Function\nx = Array(Array(Array(0, 0)), 1)\nx(0)(0)(Grow(1)) = 7\nPrint x(0)(0)(1), UBound(x)",
+         "7 3"},
         {"a space before the subscripts of an assigned element", "Dim arr(2)\narr (0) = 1\narr (1 + 1) = 3\nPrint arr(0), arr(2)", "1 3"},
         {"x() on an object gives its default value",
          "Class D\nPublic Default Property Get V: V = 42: End Property\nEnd Class\nSet x = New D\nPrint x()", "42"},
@@ -139,7 +142,9 @@ TEST(ScriptConformance, ErrSingleAndConstants)
          "Single 4 1.1 2.2 Single Double Double Single"},
         {"CSng rounds to seven digits and overflows past its range",
          "Print CSng(1/3), CSng(123456789)\nOn Error Resume Next\nx = CSng(1E+39)\nPrint Err.Number", "0.3333333 1.234568E+08\n6"},
-        {"Timer is a Single", "Print TypeName(Timer)", "Single"},
+        {"Timer is a Single; Abs, Int, Fix and Round keep it one",
+         "x = CSng(-2.5)\nPrint TypeName(Timer), TypeName(Abs(x)), Int(x), TypeName(Fix(x)), Round(x), TypeName(Round(x, 1))",
+         "Single Single -3 Single -2 Single"},
         {"vbDecimal and vbFirstJan1", "Print vbDecimal, vbFirstJan1, vbFirstFourDays, vbFirstFullWeek", "14 1 2 3"},
     });
 }
@@ -184,10 +189,13 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "Class C\nPrivate n\nFunction Two(): Two = 2: End Function\nSub Run(): Execute \"n = Two() * 21\": Print n: End Sub\nEnd Class\nSet c = New C\nc.Run", "42"},
         {"ExecuteGlobal defines variables, functions and classes the script then uses",
          "ExecuteGlobal \"Dim counter: counter = 4\" & vbCrLf & \"Function Twice(x): Twice = 2 * x: End Function\" & vbCrLf & "
-         "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(4)\nPrint k.v, TypeName(k)\nEnd Sub\nUse\nCall Twice(1)\nPrint counter",
-         "8 K\n4"},
+         "\"Class K: Public v: End Class\"\nSub Use()\nSet k = New K\nk.v = Twice(counter)\ncounter = counter + 1\nPrint k.v, TypeName(k)\nEnd Sub\n"
+         "Use\nCall Twice(1)\nPrint counter",
+         "8 K\n5"},
+        {"an array that ExecuteGlobal adds, used by code parsed before",
+         "Sub Fill\nlist(1) = \"b\"\nEnd Sub\nExecuteGlobal \"Dim list(2)\"\nFill\nlist(0) = \"a\"\nPrint Join(list, \"-\"), list(1)", "a-b- b"},
         {"an error in the text is raised where Execute was called",
-         "On Error Resume Next\nExecute \"x = 1 / 0\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
+         "On Error Resume Next\nExecute \"x = 1 / 0: Print \"\"not here\"\"\"\nPrint Err.Number\nErr.Clear\nExecute \"x = (\"\nPrint Err.Number\nErr.Clear\nx = Eval(\"nosuch(1)\")\nPrint Err.Number",
          "11\n1023\n13"},
         {"GetRef gives a callable reference to a procedure",
          "Function Add(a, b): Add = a + b: End Function\nSub Bump(ByRef v): v = v + 1: End Sub\nSet f = GetRef(\"Add\")\nSet g = GetRef(\"bump\")\n"
@@ -195,6 +203,8 @@ TEST(ScriptConformance, ScriptTextAndProcedureReferences)
          "5 3 Object\n5"},
         {"variables of global code are globals for procedures written above it",
          "Sub Show: Print x(1): End Sub\nx = Array(1, 2)\nShow", "2"},
+        {"an array used before the ReDim that declares it further down",
+         "Sub S\nFor i = 0 To 2\nIf i > 0 Then a(i - 1) = i\nReDim Preserve a(i)\nNext\nPrint Join(a, \",\")\nEnd Sub\nS", "1,2,"},
     });
 }
 

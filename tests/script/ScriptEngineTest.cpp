@@ -155,16 +155,29 @@ TEST(ScriptEngine, RunawayScriptsEndWithAnError)
         std::string expected;
     };
     const std::vector<Row> rows = {
-        {"deep recursion through a class method", "Class C\nFunction F(n): F = Me.F(n + 1): End Function\nEnd Class\nSet c = New C\nx = c.F(0)", 0, "error 28 at 1"},
+        {"deep recursion through a class method",
+         "Class C\nFunction F(n): F = Me.F(n + 1): End Function\nEnd Class\nSet c = New C\nx = c.F(0)", 0,
+         "error 28 at 1"},
         {"recursion that resumes on error and recurses again ends under a step budget",
          "Sub R()\nOn Error Resume Next\nR: R\nEnd Sub\nR", 200000, "error 1234567 at 2"},
-        {"deeply nested parentheses", "x = " + std::string(20000, '(') + "1" + std::string(20000, ')'), 0, "error 28 at 0"},
-        {"a very long chain of operators", "x = 1" + [] { std::string s; for (int i = 0; i < 5000; ++i) s += " + 1"; return s; }(), 0, "error 28 at 0"},
+        {"deeply nested parentheses", "x = " + std::string(20000, '(') + "1" + std::string(20000, ')'), 0,
+         "error 28 at 0"},
+        {"a very long chain of operators",
+         "x = 1" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 5000; ++i)
+                     s += " + 1";
+                 return s;
+             }(),
+         0, "error 28 at 0"},
         {"an endless loop under a step budget", "Do: x = x + 1: Loop", 10000, "error 1234567 at 0"},
         {"a huge array", "ReDim a(100000, 100000)", 0, "error 7 at 0"},
-        {"many large arrays", "Dim a(20)\nFor i = 0 To 20\na(i) = Array(0): ReDim x(4000000): a(i) = x\nNext", 0, "error 7 at 2"},
+        {"many large arrays", "Dim a(20)\nFor i = 0 To 20\na(i) = Array(0): ReDim x(4000000): a(i) = x\nNext",
+         0, "error 7 at 2"},
         {"a huge string", "s = Space(1000000000)", 0, "error 14 at 0"},
-        {"many large strings", "Dim a(100)\nFor i = 0 To 100\na(i) = Space(10000000) & i\nNext", 0, "error 14 at 2"},
+        {"many large strings", "Dim a(100)\nFor i = 0 To 100\na(i) = Space(10000000) & i\nNext", 0,
+         "error 14 at 2"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rule);

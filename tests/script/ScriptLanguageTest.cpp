@@ -27,7 +27,8 @@ TEST(ScriptLanguage, Lexing)
         {"comments, Rem, continuation and colons",
          "x = 1 + _\n    2 : Print x ' a comment\nRem another\nPrint \"a\"\"b\"", "3\na\"b"},
         {"hex and octal literals are 32-bit patterns",
-         "Print &HFF, &H10, &O17, &HFFFF, &HFFFF&, &H7FFFFFFF, &HFFFFFFFF", "255 16 15 65535 65535 2147483647 -1"},
+         "Print &HFF, &H10, &O17, &HFFFF, &HFFFF&, &H7FFFFFFF, &HFFFFFFFF",
+         "255 16 15 65535 65535 2147483647 -1"},
         {"keywords and names ignore case", "DIM Counter: counter = 5: PRINT COUNTER", "5"},
         {"number literals", "Print 1.5E3, .5, 1E+20, 1e-5", "1500 0.5 1E+20 1E-05"},
         {"literal types", "Print TypeName(1), TypeName(32768), TypeName(3000000000), TypeName(1.0)",
@@ -64,18 +65,28 @@ TEST(ScriptLanguage, Coercions)
 TEST(ScriptLanguage, Comparisons)
 {
     RunTable({
-        {"a string variable against a number literal compares as numbers", "s = \"10\": Print s = 10, s > 9", "True True"},
+        {"a string variable against a number literal compares as numbers", "s = \"10\": Print s = 10, s > 9",
+         "True True"},
         {"a number variable against a string variable: the number is less",
          "n = 5: t = \"5\": Print n = t, n < t", "False True"},
-        {"a function result is no literal: the string stays greater", "v1 = \"100\": v2 = 1000: Print v1 > v2, v1 > CLng(v2)", "True True"},
-        {"strings compare by character code", "Print \"abc\" < \"abd\", \"B\" < \"a\", \"a\" = \"A\"", "True True False"},
+        {"a function result is no literal: the string stays greater",
+         "v1 = \"100\": v2 = 1000: Print v1 > v2, v1 > CLng(v2)", "True True"},
+        {"strings compare by character code", "Print \"abc\" < \"abd\", \"B\" < \"a\", \"a\" = \"A\"",
+         "True True False"},
         {"Empty equals 0 and \"\"", "Print e = 0, e = \"\", IsEmpty(e)", "True True True"},
-        {"Is compares object identity", "Class C\nEnd Class\nSet a = New C: Set b = a: Set c = New C\nPrint a Is b, a Is c, a Is Nothing", "True False False"},
+        {"Is compares object identity",
+         "Class C\nEnd Class\nSet a = New C: Set b = a: Set c = New C\nPrint a Is b, a Is c, a Is Nothing",
+         "True False False"},
         {"operators and precedence",
-         "Print -2 ^ 2, 2 + 3 * 4, 10 - 4 - 3, 2 ^ 3 ^ 2, 1 + 2 & 3, 7 \\ 2 * 2, 5 Mod 3 * 2", "4 14 3 64 33 1 5"},
-        {"integer division and Mod truncate", "Print 7 \\ 2, -7 \\ 2, 7 Mod 3, -7 Mod 3, 7 / 2, 5.6 \\ 1", "3 -3 1 -1 3.5 6"},
-        {"logical operators are bitwise on numbers", "Print 5 And 3, 5 Or 3, 5 Xor 3, True And False, False Eqv False, True Imp False", "1 7 6 False True False"},
-        {"Null in logic", "Print Null And False, IsNull(Null And True), Null Or True, IsNull(Not Null)", "False True True True"},
+         "Print -2 ^ 2, 2 + 3 * 4, 10 - 4 - 3, 2 ^ 3 ^ 2, 1 + 2 & 3, 7 \\ 2 * 2, 5 Mod 3 * 2",
+         "4 14 3 64 33 1 5"},
+        {"integer division and Mod truncate", "Print 7 \\ 2, -7 \\ 2, 7 Mod 3, -7 Mod 3, 7 / 2, 5.6 \\ 1",
+         "3 -3 1 -1 3.5 6"},
+        {"logical operators are bitwise on numbers",
+         "Print 5 And 3, 5 Or 3, 5 Xor 3, True And False, False Eqv False, True Imp False",
+         "1 7 6 False True False"},
+        {"Null in logic", "Print Null And False, IsNull(Null And True), Null Or True, IsNull(Not Null)",
+         "False True True True"},
     });
 }
 
@@ -183,19 +194,31 @@ TEST(ScriptLanguage, Procedures)
 TEST(ScriptLanguage, ErrorHandling)
 {
     RunTable({
-        {"On Error Resume Next sets Err and goes on", "On Error Resume Next\nx = 1 / 0\nPrint Err.Number, Err.Description\nErr.Clear\nPrint Err.Number", "11 Division by zero\n0"},
-        {"Err.Raise with source and description", "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nPrint Err.Number, Err.Source, Err.Description", "1000 src custom"},
+        {"On Error Resume Next sets Err and goes on",
+         "On Error Resume Next\nx = 1 / 0\nPrint Err.Number, Err.Description\nErr.Clear\nPrint Err.Number",
+         "11 Division by zero\n0"},
+        {"Err.Raise with source and description",
+         "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nPrint Err.Number, Err.Source, "
+         "Err.Description",
+         "1000 src custom"},
         {"an error in a called function returns to the caller's next statement",
-         "Function F()\nF = 1 / 0\nPrint \"not here\"\nEnd Function\nOn Error Resume Next\nx = F()\nPrint \"after\", Err.Number", "after 11"},
-        {"On Error GoTo 0 stops resuming", "On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nPrint Err.Number\nx = 1 / 0\nPrint \"no\"", "0\nerror 11 at 4"},
+         "Function F()\nF = 1 / 0\nPrint \"not here\"\nEnd Function\nOn Error Resume Next\nx = F()\nPrint "
+         "\"after\", Err.Number",
+         "after 11"},
+        {"On Error GoTo 0 stops resuming",
+         "On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nPrint Err.Number\nx = 1 / 0\nPrint \"no\"",
+         "0\nerror 11 at 4"},
         {"out of stack space is trapped by a caller that resumes",
-         "Function F(n)\nF = F(n + 1)\nEnd Function\nOn Error Resume Next\nx = F(1)\nPrint Err.Number, Err.Description, IsEmpty(x)",
+         "Function F(n)\nF = F(n + 1)\nEnd Function\nOn Error Resume Next\nx = F(1)\nPrint Err.Number, "
+         "Err.Description, IsEmpty(x)",
          "28 Out of stack space True"},
         {"a recursive function that resumes itself unwinds normally",
-         "Dim depth\nFunction F(n)\nOn Error Resume Next\ndepth = n\nF = F(n + 1)\nEnd Function\nx = F(1)\nPrint depth > 100, Err.Number",
+         "Dim depth\nFunction F(n)\nOn Error Resume Next\ndepth = n\nF = F(n + 1)\nEnd Function\nx = "
+         "F(1)\nPrint depth > 100, Err.Number",
          "True 28"},
         {"the script goes on calling after a trapped out of stack space",
-         "Function F(n)\nF = F(n + 1)\nEnd Function\nFunction G(n)\nIf n = 0 Then G = 0 Else G = 1 + G(n - 1)\nEnd Function\n"
+         "Function F(n)\nF = F(n + 1)\nEnd Function\nFunction G(n)\nIf n = 0 Then G = 0 Else G = 1 + G(n - "
+         "1)\nEnd Function\n"
          "On Error Resume Next\nx = F(1)\ne = Err.Number\nErr.Clear\nPrint e, G(50), Err.Number",
          "28 50 0"},
     });
@@ -208,28 +231,37 @@ TEST(ScriptLanguage, AppendingToAVariable)
     RunTable({
         {"appends of every subtype, Null adds nothing",
          "s = \"a\"\ns = s & 1 & True & Null & 2.5 & Empty\nPrint s, TypeName(s)", "a1True2.5 String"},
-        {"an Empty or numeric variable starts a text", "s = s & \"x\": n = 5: n = n & \"y\": Print s, n, TypeName(n)", "x 5y String"},
+        {"an Empty or numeric variable starts a text",
+         "s = s & \"x\": n = 5: n = n & \"y\": Print s, n, TypeName(n)", "x 5y String"},
         {"a copy taken before the append keeps its value",
          "s = \"ab\": s = s & \"c\": t = s: s = s & \"d\": Print t, s", "abc abcd"},
         {"array elements holding the text keep their value",
          "s = \"a\" & \"b\": a = Array(s): s = s & \"c\": Print a(0), s", "ab abc"},
         {"a piece that changes the variable does not change what is joined",
-         "Function F()\ns = \"changed\"\nF = \"!\"\nEnd Function\ns = \"x\" & \"y\"\ns = s & F() & \"?\"\nPrint s", "xy!?"},
+         "Function F()\ns = \"changed\"\nF = \"!\"\nEnd Function\ns = \"x\" & \"y\"\ns = s & F() & "
+         "\"?\"\nPrint s",
+         "xy!?"},
         {"a piece that fails leaves the variable as it was",
          "On Error Resume Next\ns = \"a\" & \"b\"\ns = s & \"c\" & (1 / 0)\nPrint s, Err.Number", "ab 11"},
         {"ByRef parameters, locals and class fields",
-         "Sub Add(ByRef t, v)\nt = t & v\nEnd Sub\nClass C\nPublic f\nSub Grow(): f = f & \"+\": End Sub\nEnd Class\n"
-         "Set o = New C\nFor i = 1 To 3: o.Grow: Next\ns = \"\"\nFor i = 1 To 3: Add s, i: Next\nPrint s, o.f",
+         "Sub Add(ByRef t, v)\nt = t & v\nEnd Sub\nClass C\nPublic f\nSub Grow(): f = f & \"+\": End "
+         "Sub\nEnd Class\n"
+         "Set o = New C\nFor i = 1 To 3: o.Grow: Next\ns = \"\"\nFor i = 1 To 3: Add s, i: Next\nPrint s, "
+         "o.f",
          "123 +++"},
         {"joining the text to itself, a copy of it, or itself passed twice ByRef",
-         "Sub Twice(ByRef a, ByRef b)\na = a & b\nEnd Sub\ns = \"ab\" & \"\": s = s & s & s: t = s: s = s & t\nu = \"c\" & \"\": Twice u, u\nPrint s, t, u",
+         "Sub Twice(ByRef a, ByRef b)\na = a & b\nEnd Sub\ns = \"ab\" & \"\": s = s & s & s: t = s: s = s & "
+         "t\nu = \"c\" & \"\": Twice u, u\nPrint s, t, u",
          "abababababab ababab cc"},
         {"an object's default value is appended",
-         "Class V\nPublic Default Property Get Value(): Value = \"v\": End Property\nEnd Class\nSet o = New V\ns = \"a\" & \"\"\ns = s & o\nPrint s", "av"},
+         "Class V\nPublic Default Property Get Value(): Value = \"v\": End Property\nEnd Class\nSet o = New "
+         "V\ns = \"a\" & \"\"\ns = s & o\nPrint s",
+         "av"},
         {"an array piece is a type mismatch", "s = \"a\" & \"\"\ns = s & Array(1)", "error 13 at 1"},
-        {"appending past the longest text is out of string space",
-         "s = Space(8000000)\ns = s & s & s", "error 14 at 1"},
-        {"a function appends to its own result", "Function F()\nF = \"a\"\nF = F & \"b\"\nEnd Function\nPrint F()", "ab"},
+        {"appending past the longest text is out of string space", "s = Space(8000000)\ns = s & s & s",
+         "error 14 at 1"},
+        {"a function appends to its own result",
+         "Function F()\nF = \"a\"\nF = F & \"b\"\nEnd Function\nPrint F()", "ab"},
     });
 }
 

@@ -248,6 +248,21 @@ TEST(SimulatedRadio, InjectsEachFault)
     }
 }
 
+TEST(SimulatedRadio, GarbledBytesAreStoredInvertedAndAnsweredAsStored)
+{
+    RadioOptions options;
+    options.faults.Add("garble:10011");
+    options.faults.Add("garble:10807");
+    SimulatedRadio radio(SampleMemory(), options);
+    const Bytes write = WriteRequest(0x10010, {0x12, 0x34, 0x56});
+    EXPECT_EQ(radio.Exchange(write), Concat(write, Acked(Checked({0xFF, 0x84, 0x00, 0x04, 0x01, 0x00, 0x10}))));
+    EXPECT_EQ(radio.Memory().Read(0x10010, 3), (Bytes{0x12, 0xCB, 0x56}));
+    const Bytes frequency1 = Checked({0xFF, 0x9A, 0x00, 0x09, 0x04, 0x01, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(radio.Exchange(frequency1), Concat(frequency1, Acked(Checked({0xF3, 0x9B, 0x04, 0x01}))));
+    EXPECT_EQ(radio.Memory().Read(0x10806, 6), (Bytes{1, 0xFD, 3, 4, 5, 6}));
+    EXPECT_THROW(options.faults.Add("garble:xyz"), std::invalid_argument);
+}
+
 TEST(SimulatedRadio, PulledCableComesBackWithTheNextConnection)
 {
     RadioOptions options;

@@ -155,8 +155,8 @@ void RadioCommand::TearDown()
     std::filesystem::remove_all(m_dir);
 }
 
-pid_t RadioCommand::StartRadio(const std::string& image, std::vector<std::string> options, const std::string& name,
-                               const std::string& saveTo)
+pid_t RadioCommand::StartRadio(const std::string& image, std::vector<std::string> options,
+                               const std::string& name, const std::string& saveTo)
 {
     const std::string socket = Path("cables/" + name);
     std::vector<std::string> args = {RadioSim(), "--image", image, "--socket", socket};
@@ -189,7 +189,8 @@ Result RadioCommand::Trelk(const std::vector<std::string>& args, const Environme
     return run;
 }
 
-pid_t RadioCommand::StartTrelk(const std::vector<std::string>& args, const Environment& env, const std::string& tag)
+pid_t RadioCommand::StartTrelk(const std::vector<std::string>& args, const Environment& env,
+                               const std::string& tag)
 {
     std::vector<std::string> argv = {Trelkctl()};
     argv.insert(argv.end(), args.begin(), args.end());

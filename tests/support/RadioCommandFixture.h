@@ -20,7 +20,7 @@ namespace trelk {
 using Environment = std::map<std::string, std::string>;
 
 struct Result {
-    int code = -1; // exit status; -1 when killed at the deadline or ended by a signal
+    int code = -1;  // exit status; -1 when killed at the deadline or ended by a signal
     int signal = 0; // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;

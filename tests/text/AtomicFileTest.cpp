@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -61,7 +61,7 @@ TEST_F(AtomicFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
         mode_t existing; // 0: the file is new
         mode_t expected;
     } cases[] = {
-        {077, 0, 0600}, {022, 0, 0644}, {027, 0, 0640}, {002, 0, 0664},
+        {077, 0, 0600},    {022, 0, 0644},    {027, 0, 0640},    {002, 0, 0664},
         {077, 0644, 0644}, {022, 0600, 0600}, {000, 0640, 0640},
     };
     for (const Case& c : cases) {

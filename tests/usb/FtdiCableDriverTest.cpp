@@ -2,8 +2,8 @@
 // this process, over the emulated cable chip, against in-process radio simulators. The program
 // runs itself again with the emulator preloaded when it was started without it.
 
-#include "platform/cable/CableDriver.h"
 #include "platform/cable/FtdiCableDriver.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/cable/SimCableDriver.h"
 #include "sim/RadioImageFile.h"
 #include "sim/SimulatorServer.h"
@@ -65,7 +65,8 @@ protected:
     {
         sim::ServerOptions server{Socket(name), description};
         m_radios.push_back(std::make_unique<sim::SimulatorServer>(
-            sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/display-4w.img"), std::move(options), server));
+            sim::RadioImageFile::Load(TRELK_SOURCE_DIR "/data/sim/display-4w.img"), std::move(options),
+            server));
         m_radios.back()->Start();
         return *m_radios.back();
     }
@@ -91,7 +92,8 @@ protected:
     {
         EXPECT_EQ(device.Purge(kPurgeRx | kPurgeTx), kCableOk);
         std::uint32_t written = 0;
-        EXPECT_EQ(device.Write(request.data(), static_cast<std::uint32_t>(request.size()), written), kCableOk);
+        EXPECT_EQ(device.Write(request.data(), static_cast<std::uint32_t>(request.size()), written),
+                  kCableOk);
         EXPECT_EQ(written, request.size());
         Bytes answer(expect);
         std::uint32_t got = 0;
@@ -120,7 +122,10 @@ protected:
         return answer;
     }
 
-    std::string LastRecord(const std::string& what) const { return ftdiemu::LastRecord(m_dir + "/usb.log", what); }
+    std::string LastRecord(const std::string& what) const
+    {
+        return ftdiemu::LastRecord(m_dir + "/usb.log", what);
+    }
     bool Recorded(const std::string& event) const { return ftdiemu::Recorded(m_dir + "/usb.log", event); }
 
     std::string m_dir;
@@ -132,7 +137,8 @@ TEST_F(FtdiCable, ListsEveryChipWithItsProductString)
 {
     StartRadio("cable0");
     StartRadio("cable1", {}, "Some Other Gadget");
-    ::setenv("TRELK_FTDI_EMULATOR", (Socket("cable0") + "," + Socket("cable1") + "," + Socket("absent")).c_str(), 1);
+    ::setenv("TRELK_FTDI_EMULATOR",
+             (Socket("cable0") + "," + Socket("cable1") + "," + Socket("absent")).c_str(), 1);
     std::uint32_t count = 0;
     ASSERT_EQ(m_driver.CountDevices(count), kCableOk);
     ASSERT_EQ(count, 2u) << "a socket without a simulator is no cable";
@@ -284,7 +290,8 @@ TEST_F(FtdiCable, TimeOutsGiveFewerBytesNeverAnError)
     Bytes answer = Exchange(*device, kStatusRequest, static_cast<std::uint32_t>(expected.size()));
     Bytes rest(expected.size());
     std::uint32_t more = 0;
-    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - answer.size()), more), kCableOk);
+    EXPECT_EQ(device->Read(rest.data(), static_cast<std::uint32_t>(expected.size() - answer.size()), more),
+              kCableOk);
     answer.insert(answer.end(), rest.begin(), rest.begin() + more);
     EXPECT_EQ(answer, expected);
     device->Close();
@@ -313,11 +320,13 @@ TEST_F(FtdiCable, AsynchronousTransfersRunInTheEventCalls)
     EXPECT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
     EXPECT_EQ(ftdi_set_latency_timer(context, 2), 0);
     Bytes request = kStatusRequest;
-    ftdi_transfer_control* sent = ftdi_write_data_submit(context, request.data(), static_cast<int>(request.size()));
+    ftdi_transfer_control* sent =
+        ftdi_write_data_submit(context, request.data(), static_cast<int>(request.size()));
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(ftdi_transfer_data_done(sent), static_cast<int>(request.size()));
     Bytes answer(expected.size());
-    ftdi_transfer_control* received = ftdi_read_data_submit(context, answer.data(), static_cast<int>(answer.size()));
+    ftdi_transfer_control* received =
+        ftdi_read_data_submit(context, answer.data(), static_cast<int>(answer.size()));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(ftdi_transfer_data_done(received), static_cast<int>(expected.size()));
     EXPECT_EQ(answer, expected);
@@ -329,8 +338,8 @@ TEST_F(FtdiCable, APulledCableFailsEveryLaterCall)
 {
     struct Case {
         const char* name;
-        const char* usbFault;      // the chip goes once this many bytes went out ...
-        const char* radioFault;    // ... or the simulator hangs up
+        const char* usbFault;   // the chip goes once this many bytes went out ...
+        const char* radioFault; // ... or the simulator hangs up
     };
     const Case cases[] = {
         {"unplugged mid-write", "unplug:6", ""},

@@ -43,7 +43,10 @@ protected:
         return run;
     }
 
-    std::string LastRecord(const std::string& what) const { return ftdiemu::LastRecord(Path("usb.log"), what); }
+    std::string LastRecord(const std::string& what) const
+    {
+        return ftdiemu::LastRecord(Path("usb.log"), what);
+    }
 
     Environment m_simulatedCable;
 };
@@ -165,7 +168,8 @@ TEST_F(UsbCable, ABoundKernelDriverIsDetachedAndTimedOutTransfersAreRiddenOut)
     StartRadio(TemplateImage("KUD41904"));
     Result reference = TrelkOverSimulatedCable({"read", "-o", Path("reference.ky0")});
     ASSERT_EQ(reference.code, 0) << reference.err;
-    for (const char* fault : {"kernel-driver", "in-timeout:7", "out-timeout:7", "in-timeout:20,out-timeout:21"}) {
+    for (const char* fault :
+         {"kernel-driver", "in-timeout:7", "out-timeout:7", "in-timeout:20,out-timeout:21"}) {
         SCOPED_TRACE(fault);
         std::filesystem::remove(Path("usb.log"));
         std::filesystem::remove(Path("read.ky0"));

@@ -8,6 +8,7 @@
 #include "app/PageSeam.h"
 #include "app/binder/InstallBinder.h"
 #include "document/ProfileDocument.h"
+#include "pages/PageKind.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -105,7 +106,8 @@ private slots:
             .Element()
             .SetAttribute("tx_freq_ndx", "2");
         for (const Shot& shot : kShots) {
-            QVERIFY(child->SwitchPage(MakeItemData(shot.kind, shot.channel)));
+            QVERIFY(child->SwitchPage(
+                pages::MakeItemData(static_cast<pages::PageKind>(shot.kind), shot.channel)));
             QApplication::processEvents();
             QCOMPARE(child->CurrentPageKind(), shot.kind);
             const QString name = QStringLiteral("page-%1-%2").arg(QString::fromLatin1(shot.name), model);
@@ -119,7 +121,7 @@ private slots:
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
         QVERIFY(child);
-        QVERIFY(child->SwitchPage(MakeItemData(6, 2)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 2)));
         QApplication::processEvents();
         IPageView* page = child->GetCurrentPage();
         QVERIFY(page);
@@ -153,7 +155,7 @@ private slots:
             .GetChildByIndex(0)
             .Element()
             .SetAttribute("freq", "470500000");
-        QVERIFY(child->SwitchPage(MakeItemData(6, 4)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Channel, 4)));
         QApplication::processEvents();
         QComboBox* rxFrequency = nullptr;
         for (QComboBox* box : child->GetCurrentPage()->Widget()->findChildren<QComboBox*>()) {
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(rxFrequency->currentText(), QStringLiteral("3 - 469.500000"));
 
         // The RF frequency page keeps its hidden inputs off the screen.
-        QVERIFY(child->SwitchPage(MakeItemData(4, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::RfFrequency, 0)));
         QApplication::processEvents();
         page = child->GetCurrentPage();
         int shownCombos = 0;

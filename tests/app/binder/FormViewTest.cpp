@@ -24,7 +24,18 @@ using namespace trelk::pages;
 
 namespace {
 
-enum : ControlId { kTitle = 1, kLabel = 2, kEdit = 3, kList = 4, kCheck = 5, kButton = 6, kFrame = 7, kTable = 8, kBox = 9, kSecret = 10 };
+enum : ControlId {
+    kTitle = 1,
+    kLabel = 2,
+    kEdit = 3,
+    kList = 4,
+    kCheck = 5,
+    kButton = 6,
+    kFrame = 7,
+    kTable = 8,
+    kBox = 9,
+    kSecret = 10
+};
 
 void Build(Form& form)
 {
@@ -158,8 +169,10 @@ private slots:
         QTest::keyClick(Widget<QCheckBox>(kCheck), Qt::Key_Space);
         QTest::mouseClick(Widget<QPushButton>(kButton), Qt::LeftButton);
         auto* table = Widget<QTreeWidget>(kTable);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->topLevelItem(1)).center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->topLevelItem(1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->topLevelItem(1)).center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                           table->visualItemRect(table->topLevelItem(1)).center());
 
         std::vector<std::pair<EventKind, ControlId>> seen;
         for (const FormEvent& e : m_events)
@@ -175,9 +188,16 @@ private slots:
         QVERIFY(has(EventKind::Pressed, kButton));
         QVERIFY(has(EventKind::SelectionMade, kTable));
         QVERIFY(has(EventKind::DoubleClicked, kTable));
+        Widget<QComboBox>(kList)->showPopup();
+        Widget<QComboBox>(kList)->hidePopup();
+        seen.clear();
+        for (const FormEvent& e : m_events)
+            seen.emplace_back(e.kind, e.id);
+        QVERIFY(has(EventKind::ListOpened, kList));
         // Leaving the edit field named the control that took the focus.
-        const auto left = std::find_if(m_events.rbegin(), m_events.rend(),
-                                       [](const FormEvent& e) { return e.kind == EventKind::FocusLost && e.id == kEdit; });
+        const auto left = std::find_if(m_events.rbegin(), m_events.rend(), [](const FormEvent& e) {
+            return e.kind == EventKind::FocusLost && e.id == kEdit;
+        });
         QCOMPARE(left->focusTo, ControlId(kList));
         QCOMPARE(m_form->Selection(kList), 0); // Down from no entry chooses the first
         QVERIFY(m_form->Checked(kCheck));
@@ -197,6 +217,24 @@ private slots:
         QVERIFY(!view.WidgetOf(kEdit)->isVisible());
         QVERIFY(view.WidgetOf(kLabel)->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(view.WidgetOf(kLabel))->text(), QStringLiteral("Shown"));
+    }
+
+    void aLargerFontScalesThePageAlike()
+    {
+        QWidget window;
+        QFont big = window.font();
+        big.setPixelSize(32); // twice the font the page positions were made for
+        window.setFont(big);
+        Form form;
+        Build(form);
+        binder::FormView view(form, &window);
+        QVERIFY(view.Scale().Factor() > 1.5);
+        QCOMPARE(view.WidgetOf(kEdit)->geometry(), view.Scale().ToScreen(form.Get(kEdit).rect));
+
+        const binder::PageScale twice(2.0);
+        QCOMPARE(twice.ToScreen(pages::Rect{180, 60, 200, 22}), QRect(360, 120, 400, 44));
+        QCOMPARE(twice.ToPage(1000), 500);
+        QCOMPARE(binder::PageScale(0.5).Factor(), 1.0); // never smaller than the page was drawn
     }
 
     void aNoPasteFieldRefusesTheClipboard()

@@ -18,10 +18,11 @@
 #include "model/StartupCore.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/StringTable.h"
 #include "reports/CReportGenerator.h"
 #include "reports/PrintMargins.h"
-#include "tests/support/RecordingPrompt.h"
 #include "tests/app/support/Screenshots.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/ScopedConfig.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -93,6 +95,9 @@ class ReportWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    // An installation of the test program's own (a copy of the build's), so that reports
+    // made through the chooser land in a report directory the test may change.
+    QString m_install;
     std::unique_ptr<ScopedConfig> m_config;
     RecordingPrompt m_prompt;
     std::unique_ptr<ScopedPrompt> m_scopedPrompt;
@@ -119,8 +124,8 @@ private:
     // Makes and writes a report of the loaded profile into the test's report directory.
     report::ReportWindowInput Written(reports::ReportKind kind)
     {
-        reports::CReportGenerator generator(m_store->GetRootDataItem(), m_store->GetProfileDocument(), Settings(),
-                                            &m_prompt);
+        reports::CReportGenerator generator(m_store->GetRootDataItem(), m_store->GetProfileDocument(),
+                                            Settings(), &m_prompt);
         std::optional<reports::WrittenReport> written = generator.MakeReport(kind);
         report::ReportWindowInput input;
         if (!written)
@@ -138,8 +143,9 @@ private:
     {
         const QString bin = m_dir + "/bin";
         QDir().mkpath(bin);
-        const QString script = QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '") +
-                               MailLog() + "'\nexit " + QString::number(exitCode) + "\n";
+        const QString script =
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '") + MailLog() +
+            "'\nexit " + QString::number(exitCode) + "\n";
         QFile file(bin + "/xdg-email");
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(script.toUtf8());
@@ -160,12 +166,15 @@ private:
 private slots:
     void initTestCase()
     {
-        m_config = std::make_unique<ScopedConfig>(TRELK_DATA_DIR);
+        m_install = Q(MakeTempDir("trelk-report-install"));
+        fs::copy(TRELK_DATA_DIR, m_install.toStdString(), fs::copy_options::recursive);
+        m_config = std::make_unique<ScopedConfig>(m_install.toStdString());
         m_scopedPrompt = std::make_unique<ScopedPrompt>(m_prompt);
         QVERIFY(RunStartupCore(CurrentProductSettings()).ok);
-        QVERIFY(config::SetDealerInfo("English", {"Harbour Radio & Sons\r\n12 Quay Street\r\nPortsmouth PO1 2AB",
-                                                  "Phone: 023 9200 0000\r\nFax: 023 9200 0001",
-                                                  "E-mail: sales@harbour-radio.example\r\nWeb: harbour-radio.example"}));
+        QVERIFY(config::SetDealerInfo("English",
+                                      {"Harbour Radio & Sons\r\n12 Quay Street\r\nPortsmouth PO1 2AB",
+                                       "Phone: 023 9200 0000\r\nFax: 023 9200 0001",
+                                       "E-mail: sales@harbour-radio.example\r\nWeb: harbour-radio.example"}));
         m_path = qgetenv("PATH");
     }
 
@@ -177,9 +186,16 @@ private slots:
         m_prompt.shown.clear();
     }
 
+    void cleanupTestCase()
+    {
+        m_config.reset();
+        fs::remove_all(m_install.toStdString());
+    }
+
     void cleanup()
     {
         qputenv("PATH", m_path);
+        qunsetenv("XDG_CACHE_HOME");
         m_store.reset();
         fs::remove_all(m_dir.toStdString());
     }
@@ -188,17 +204,23 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
-        const QString style = "<style>table.std { width: 100%; border: 1px solid #808080; } td.Name { width: 40%; }"
-                              " td.Icon { width: 32px; } h2 { border-width: 2px; }</style>";
-        QTest::newRow("table class width") << style + "<table class=\"std\"><tr><td class=\"Name\">a</td></tr></table>"
-                                           << "<table class=\"std\" width=\"100%\"><tr><td class=\"Name\" width=\"40%\">";
+        const QString style =
+            "<style>table.std { width: 100%; border: 1px solid #808080; } td.Name { width: 40%; }"
+            " td.Icon { width: 32px; } h2 { border-width: 2px; }</style>";
+        QTest::newRow("table class width")
+            << style + "<table class=\"std\"><tr><td class=\"Name\">a</td></tr></table>"
+            << "<table class=\"std\" width=\"100%\"><tr><td class=\"Name\" width=\"40%\">";
         QTest::newRow("own width kept") << style + "<table width=\"50%\" class=\"std\">"
                                         << "<table width=\"50%\" class=\"std\">";
-        QTest::newRow("pixel cell width") << style + "<td class=\"Icon\" valign=\"top\">" << "<td class=\"Icon\" valign=\"top\" width=\"32\">";
+        QTest::newRow("pixel cell width") << style + "<td class=\"Icon\" valign=\"top\">"
+                                          << "<td class=\"Icon\" valign=\"top\" width=\"32\">";
         QTest::newRow("border longhands")
-            << style << "border:1px solid #808080; border-width:1px; border-style:solid; border-color:#808080;";
-        QTest::newRow("picture percentage dropped") << "<img src=\"a.jpg\" alt=\"\" width=\"100%\">" << "<img src=\"a.jpg\" alt=\"\">";
-        QTest::newRow("picture pixels kept") << "<img src=\"a.jpg\" width=\"300\">" << "<img src=\"a.jpg\" width=\"300\">";
+            << style
+            << "border:1px solid #808080; border-width:1px; border-style:solid; border-color:#808080;";
+        QTest::newRow("picture percentage dropped") << "<img src=\"a.jpg\" alt=\"\" width=\"100%\">"
+                                                    << "<img src=\"a.jpg\" alt=\"\">";
+        QTest::newRow("picture pixels kept") << "<img src=\"a.jpg\" width=\"300\">"
+                                             << "<img src=\"a.jpg\" width=\"300\">";
         QTest::newRow("text untouched") << "<p>table.std { width: 100% } class=\"std\"</p>"
                                         << "<p>table.std { width: 100% } class=\"std\"</p>";
     }
@@ -324,7 +346,9 @@ private slots:
         QCOMPARE(leftWhileOpen, 0.23667);
         QCOMPARE(reports::CurrentPageMargins().left, 1.0);
         QCOMPARE(reports::CurrentPageMargins().top, 0.75);
-        QCOMPARE(m_config->Store().GetString(config::HiveKind::User, reports::kPageSetupKey, "margin_top").value_or("?"),
+        QCOMPARE(m_config->Store()
+                     .GetString(config::HiveKind::User, reports::kPageSetupKey, "margin_top")
+                     .value_or("?"),
                  std::string());
     }
 
@@ -333,7 +357,8 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::addColumn<int>("result");
         QTest::newRow("ButtonOK link") << "<a href=\"#ButtonOK\">OK</a>" << int(QDialog::Accepted);
-        QTest::newRow("ButtonCancel anchor") << "<a name=\"ButtonCancel\">Cancel</a>" << int(QDialog::Rejected);
+        QTest::newRow("ButtonCancel anchor")
+            << "<a name=\"ButtonCancel\">Cancel</a>" << int(QDialog::Rejected);
         QTest::newRow("other link") << "<a href=\"#Other\">Other</a>" << -1;
     }
 
@@ -342,8 +367,9 @@ private slots:
         QFETCH(QString, element);
         QFETCH(int, result);
         const QString path = ReportDir() + "/buttons.htm";
-        QVERIFY(text::WriteFileAtomically(path.toStdString(),
-                                          ("\xEF\xBB\xBF<html><body><p>" + element + "</p></body></html>").toStdString()));
+        QVERIFY(text::WriteFileAtomically(
+            path.toStdString(),
+            ("\xEF\xBB\xBF<html><body><p>" + element + "</p></body></html>").toStdString()));
         report::ReportWindowInput input;
         input.directory = ReportDir();
         input.path = path;
@@ -374,7 +400,8 @@ private slots:
             window.resize(size);
             QCOMPARE(QPoint(window.width(), window.height()) - close->pos(), offset);
             QCOMPARE(close->pos() - preview->pos(), between);
-            QCOMPARE(window.View()->geometry(), QRect(0, 0, window.width(), window.height() - CReportDlg::kButtonBand));
+            QCOMPARE(window.View()->geometry(),
+                     QRect(0, 0, window.width(), window.height() - CReportDlg::kButtonBand));
             QVERIFY(preview->x() >= 0);
         }
         for (CReportDlg::ButtonId id : {CReportDlg::kPrintPreview, CReportDlg::kPrint, CReportDlg::kMail,
@@ -384,6 +411,42 @@ private slots:
             QVERIFY(button->width() >= button->sizeHint().width());
         }
         QCOMPARE(window.windowTitle(), QStringLiteral("Reports"));
+    }
+
+    void printPreviewShowsTheReportPages()
+    {
+        Load("KUD41904.ky0");
+        CReportDlg window(Written(reports::ReportKind::Handout));
+        window.show();
+        bool sawPreview = false;
+        WhenModalOpens([&](QWidget* modal) {
+            sawPreview = qobject_cast<QPrintPreviewDialog*>(modal) != nullptr;
+            modal->resize(900, 700);
+            SaveScreenshot(modal, "report-print-preview");
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kPrintPreview), Qt::LeftButton);
+        QVERIFY(sawPreview);
+        QVERIFY(window.isVisible());
+    }
+
+    void germanTextsFitTheButtons()
+    {
+        QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
+        Load("KUD41904.ky0");
+        CReportDlg window(Written(reports::ReportKind::Detailed));
+        report::CReportOptionDlg chooser(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        text::UnloadLanguageResource();
+        window.show();
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Berichte"));
+        QCOMPARE(window.Button(CReportDlg::kSaveAs)->text(), QStringLiteral("Speichern unter"));
+        for (CReportDlg::ButtonId id : {CReportDlg::kPrintPreview, CReportDlg::kPrint, CReportDlg::kMail,
+                                        CReportDlg::kSaveAs, CReportDlg::kClose})
+            QVERIFY(window.Button(id)->width() >= window.Button(id)->sizeHint().width());
+        QCOMPARE(chooser.List()->item(1)->text(), QStringLiteral("Ausf\u00fchrlicher Bericht"));
+        SaveScreenshot(&window, "report-detailed-german");
+        SaveScreenshot(&chooser, "report-chooser-german");
     }
 
     void saveAsWritesHtmlOrPdf()
@@ -400,6 +463,21 @@ private slots:
         QVERIFY(window.SaveReportAs(copies + "/handout.pdf"));
         QVERIFY(ReadAll(copies + "/handout.pdf").startsWith("%PDF"));
 
+        // The button: the proposed name is the report's, in the home directory; a name
+        // without a suffix is saved as HTML; Cancel saves nothing.
+        QString proposed;
+        QString answer = copies + "/by-button";
+        CReportDlg::SetSaveAsChooser([&](const QString& offered) {
+            proposed = offered;
+            return answer;
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        QCOMPARE(proposed, QDir::home().filePath("Customer Handout.htm"));
+        QCOMPARE(ReadAll(copies + "/by-button.htm"), ReadAll(input.path));
+        answer.clear();
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        CReportDlg::SetSaveAsChooser(nullptr);
+
         m_prompt.shown.clear();
         QVERIFY(!window.SaveReportAs(m_dir + "/no/such/dir/x.pdf"));
         QVERIFY(!window.SaveReportAs(m_dir + "/no/such/dir/x.htm"));
@@ -414,12 +492,25 @@ private slots:
             {"--report", "--detailed", TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", "--pdf", pdf}, err);
         QCOMPARE(code, 0);
         QVERIFY2(ReadAll(pdf).startsWith("%PDF"), err.str().c_str());
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "2", pdf, ScreenshotDirectory() + "/report-detailed-pdf"});
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "2", pdf,
+                                       ScreenshotDirectory() + "/report-detailed-pdf"});
         const QString text = PdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext is not installed");
         for (const char* expected : {"KUD41904", "CHAN 1", "CHAN 8", "462.762500 (2W limit)"})
             QVERIFY2(text.contains(expected), expected);
+
+        // The handout's PDF holds its pictures: header, footer, the radio and ten callouts.
+        const QString handout = m_dir + "/handout.pdf";
+        QCOMPARE(report::RunHeadlessReport(
+                     {"--report", "--handout", TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", "--pdf", handout}, err),
+                 0);
+        QVERIFY(PdfText(handout).contains("Harbour Radio & Sons"));
+        QProcess images;
+        images.start("pdfimages", {"-list", handout});
+        QVERIFY(images.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(rows.size() - 2 >= 13, qPrintable(rows.join('\n'))); // two heading lines
     }
 
     void programWritesAPdfWithoutAnyDisplay()
@@ -431,8 +522,8 @@ private slots:
             environment.remove(display);
         environment.insert("XDG_CONFIG_HOME", m_dir + "/config");
         program.setProcessEnvironment(environment);
-        program.start(TRELK_PROGRAM_PATH, {"--report", "--detailed", TRELK_DATA_DIR "/profiletemplate/KUR40800.ky0",
-                                           "--pdf", pdf});
+        program.start(TRELK_PROGRAM_PATH, {"--report", "--detailed",
+                                           TRELK_DATA_DIR "/profiletemplate/KUR40800.ky0", "--pdf", pdf});
         QVERIFY(program.waitForFinished(60000));
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
         const QString text = PdfText(pdf);
@@ -457,9 +548,11 @@ private slots:
         QTest::newRow("no pdf") << QStringList{"--report", "--detailed", profile} << 2 << "usage:";
         QTest::newRow("stray") << QStringList{"--report", "--detailed", profile, "--pdf", "x.pdf", "--x"} << 2
                                << "unexpected argument --x";
-        QTest::newRow("no profile") << QStringList{"--report", "--detailed", "/nonexistent.ky0", "--pdf", "x.pdf"}
+        QTest::newRow("no profile") << QStringList{"--report", "--detailed", "/nonexistent.ky0", "--pdf",
+                                                   "x.pdf"}
                                     << 1 << "no such file";
-        QTest::newRow("unwritable") << QStringList{"--report", "--handout", profile, "--pdf", "/nonexistent/x.pdf"}
+        QTest::newRow("unwritable") << QStringList{"--report", "--handout", profile, "--pdf",
+                                                   "/nonexistent/x.pdf"}
                                     << 1 << "cannot be written";
     }
 
@@ -498,11 +591,71 @@ private slots:
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QVERIFY(chooser.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
 
+        // By keyboard: Down to the Detailed Report, Enter is OK.
+        report::CReportOptionDlg keyed(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        keyed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&keyed));
+        QTest::keyClick(keyed.List(), Qt::Key_Down);
+        QTest::keyClick(keyed.List(), Qt::Key_Return);
+        QCOMPARE(keyed.result(), int(QDialog::Accepted));
+        QVERIFY(keyed.SelectedItem() == report::CReportOptionDlg::kDetailedReport);
+
         // No item chosen: nothing happens.
         list->clearSelection();
         m_prompt.shown.clear();
         chooser.RunChosenReport();
         QVERIFY(m_prompt.shown.empty());
+    }
+
+    void chosenReportIsWrittenAndShown_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("handout") << int(report::CReportOptionDlg::kCustomerHandout) << false;
+        QTest::newRow("detailed, report directory read-only") << int(report::CReportOptionDlg::kDetailedReport) << true;
+    }
+
+    void chosenReportIsWrittenAndShown()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, readOnly);
+        Load("KUR40800.ky0");
+        const QString installed = m_install + "/Report";
+        const QString cache = m_dir + "/cache";
+        qputenv("XDG_CACHE_HOME", cache.toUtf8());
+        const QString name = item == report::CReportOptionDlg::kDetailedReport ? "Detailed Report.htm"
+                                                                                 : "Customer Handout.htm";
+        QFile::remove(installed + "/" + name);
+        if (readOnly) {
+            // A directory in the file's place refuses the file even to root.
+            QVERIFY(QDir().mkdir(installed + "/" + name));
+            QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        report::CReportOptionDlg chooser(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        chooser.List()->setCurrentRow(item);
+        report::ReportWindowInput shown;
+        QString text;
+        WhenModalOpens([&](QWidget* modal) {
+            if (auto* window = qobject_cast<CReportDlg*>(modal)) {
+                shown = window->Input();
+                text = window->View()->document()->toPlainText();
+            }
+        });
+        chooser.RunChosenReport();
+        if (readOnly) {
+            QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QDir().rmdir(installed + "/" + name);
+        }
+        QVERIFY(m_prompt.shown.empty());
+        const QString expected = readOnly ? cache + "/trelk/Report" : installed;
+        QCOMPARE(shown.directory, expected);
+        QCOMPARE(shown.path, expected + "/" + name);
+        QCOMPARE(shown.handout, item == report::CReportOptionDlg::kCustomerHandout);
+        QVERIFY(!shown.displayModel);
+        QVERIFY(ReadAll(shown.path).startsWith("\xEF\xBB\xBF<html>"));
+        QVERIFY(text.contains(item == report::CReportOptionDlg::kDetailedReport ? "KUR40800" : "Customer Handout"));
+        for (const char* picture : {"Rotary.jpg", "11.jpg", "HandoutHeader.jpg"})
+            QCOMPARE(ReadAll(expected + "/" + picture), ReadAll(installed + "/" + picture));
     }
 
     void reportCommandOfTheMainWindowOpensTheChooser()
@@ -553,7 +706,8 @@ private slots:
         // Scrolled down a page: the channel tables, the callouts.
         window.View()->verticalScrollBar()->setValue(window.View()->verticalScrollBar()->maximum() / 2);
         SaveScreenshot(&window, "report-" + kind + "-" + radio + "-middle");
-        QVERIFY(window.View()->document()->toPlainText().contains(handout ? "Customer Handout" : "Detailed Report"));
+        QVERIFY(window.View()->document()->toPlainText().contains(handout ? "Customer Handout"
+                                                                          : "Detailed Report"));
     }
 };
 

@@ -55,7 +55,8 @@ std::vector<int> ScriptedAnswers::Ids() const
 
 bool ScriptedAnswers::Saw(int messageId) const
 {
-    return std::any_of(shown.begin(), shown.end(), [messageId](const Shown& s) { return s.messageId == messageId; });
+    return std::any_of(shown.begin(), shown.end(),
+                       [messageId](const Shown& s) { return s.messageId == messageId; });
 }
 
 bool StartCore()

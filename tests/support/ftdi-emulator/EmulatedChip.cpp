@@ -88,7 +88,10 @@ EmulatedChip::EmulatedChip(int index, std::string socketPath, const EmulatorSett
     m_log.Record(m_index, "plugged " + m_product);
 }
 
-EmulatedChip::~EmulatedChip() { DisconnectRadio(); }
+EmulatedChip::~EmulatedChip()
+{
+    DisconnectRadio();
+}
 
 bool EmulatedChip::Gone() const
 {
@@ -309,15 +312,43 @@ int EmulatedChip::StandardRequest(std::uint8_t request, std::uint16_t value, std
         return StringDescriptor(static_cast<std::uint8_t>(value & 0xFF), data, length);
     if (type == LIBUSB_DT_DEVICE) {
         const libusb_device_descriptor d = DeviceDescriptor();
-        return CopyOut({d.bLength, d.bDescriptorType, 0x00, 0x02, 0, 0, 0, d.bMaxPacketSize0,
-                        0x03, 0x04, 0x01, 0x60, 0x00, 0x06, 1, 2, 3, 1},
+        return CopyOut({d.bLength, d.bDescriptorType, 0x00, 0x02, 0, 0, 0, d.bMaxPacketSize0, 0x03, 0x04,
+                        0x01, 0x60, 0x00, 0x06, 1, 2, 3, 1},
                        data, length);
     }
     if (type == LIBUSB_DT_CONFIG) {
-        return CopyOut({9, LIBUSB_DT_CONFIG, kConfigurationLength, 0, 1, 1, 0, 0xA0, 45,
-                        9, LIBUSB_DT_INTERFACE, 0, 0, 2, 0xFF, 0xFF, 0xFF, 2,
-                        7, LIBUSB_DT_ENDPOINT, kEndpointIn, LIBUSB_TRANSFER_TYPE_BULK, kPacketSize, 0, 0,
-                        7, LIBUSB_DT_ENDPOINT, kEndpointOut, LIBUSB_TRANSFER_TYPE_BULK, kPacketSize, 0, 0},
+        return CopyOut({9,
+                        LIBUSB_DT_CONFIG,
+                        kConfigurationLength,
+                        0,
+                        1,
+                        1,
+                        0,
+                        0xA0,
+                        45,
+                        9,
+                        LIBUSB_DT_INTERFACE,
+                        0,
+                        0,
+                        2,
+                        0xFF,
+                        0xFF,
+                        0xFF,
+                        2,
+                        7,
+                        LIBUSB_DT_ENDPOINT,
+                        kEndpointIn,
+                        LIBUSB_TRANSFER_TYPE_BULK,
+                        kPacketSize,
+                        0,
+                        0,
+                        7,
+                        LIBUSB_DT_ENDPOINT,
+                        kEndpointOut,
+                        LIBUSB_TRANSFER_TYPE_BULK,
+                        kPacketSize,
+                        0,
+                        0},
                        data, length);
     }
     return LIBUSB_ERROR_PIPE;
@@ -330,10 +361,17 @@ int EmulatedChip::StringDescriptor(std::uint8_t index, unsigned char* data, std:
     const std::string* text = nullptr;
     static const std::string kManufacturer = "FTDI";
     switch (index) {
-    case 1: text = &kManufacturer; break;
-    case 2: text = &m_product; break;
-    case 3: text = &m_serial; break;
-    default: return LIBUSB_ERROR_PIPE;
+    case 1:
+        text = &kManufacturer;
+        break;
+    case 2:
+        text = &m_product;
+        break;
+    case 3:
+        text = &m_serial;
+        break;
+    default:
+        return LIBUSB_ERROR_PIPE;
     }
     const std::size_t chars = std::min<std::size_t>(text->size(), 126);
     std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(2 + 2 * chars), LIBUSB_DT_STRING};
@@ -351,7 +389,8 @@ int EmulatedChip::VendorRequest(std::uint8_t requestType, std::uint8_t request, 
     if (in) {
         switch (request) {
         case kPollModemStatus:
-            return CopyOut({kModemStatus, m_transmit.empty() ? kLineStatusIdle : std::uint8_t{0}}, data, length);
+            return CopyOut({kModemStatus, m_transmit.empty() ? kLineStatusIdle : std::uint8_t{0}}, data,
+                           length);
         case kGetLatency:
             return CopyOut({static_cast<std::uint8_t>(Latency().count())}, data, length);
         case kReadPins:
@@ -472,8 +511,8 @@ int EmulatedChip::BulkIn(unsigned char* data, int length, int* transferred, unsi
         if (full || now >= m_lastPacket + Latency()) {
             if (room < kStatusBytes)
                 return 0;
-            const std::size_t count =
-                std::min<std::size_t>({m_received.size(), dataPerPacket, static_cast<std::size_t>(room - kStatusBytes)});
+            const std::size_t count = std::min<std::size_t>(
+                {m_received.size(), dataPerPacket, static_cast<std::size_t>(room - kStatusBytes)});
             unsigned char* packet = data + *transferred;
             packet[0] = kModemStatus;
             packet[1] = lineStatus;
@@ -514,7 +553,8 @@ int EmulatedChip::BulkOut(const unsigned char* data, int length, int* transferre
                 return LIBUSB_ERROR_NO_DEVICE;
             if (m_transmit.size() >= kTransmitBuffer) {
                 // The handshake holds the UART: the chip takes no more until the time-out.
-                std::this_thread::sleep_until(start + std::chrono::milliseconds(timeoutMs == 0 ? 1000 : timeoutMs));
+                std::this_thread::sleep_until(start +
+                                              std::chrono::milliseconds(timeoutMs == 0 ? 1000 : timeoutMs));
                 return LIBUSB_ERROR_TIMEOUT;
             }
         }
@@ -540,7 +580,8 @@ bool EmulatedChip::Transmit(unsigned int timeoutMs)
     std::size_t sent = 0;
     const int waitMs = timeoutMs == 0 ? 1000 : static_cast<int>(timeoutMs);
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(m_radioFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(m_radioFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;

@@ -46,7 +46,8 @@ public:
     libusb_device_descriptor DeviceDescriptor() const;
     // Fills a configuration with one vendor-class interface and its two 64-byte bulk endpoints.
     static void FillConfiguration(libusb_config_descriptor& config, libusb_interface& interface,
-                                  libusb_interface_descriptor& alt, libusb_endpoint_descriptor (&endpoints)[2]);
+                                  libusb_interface_descriptor& alt,
+                                  libusb_endpoint_descriptor (&endpoints)[2]);
 
     int Open();
     void Close();
@@ -65,8 +66,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    int StandardRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
-                        unsigned char* data, std::uint16_t length);
+    int StandardRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index, unsigned char* data,
+                        std::uint16_t length);
     int VendorRequest(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
                       std::uint16_t index, unsigned char* data, std::uint16_t length);
     int StringDescriptor(std::uint8_t index, unsigned char* data, std::uint16_t length) const;
@@ -98,9 +99,9 @@ private:
     int m_configuration = 1;
     int m_radioFd = -1;
     SerialLine m_line;
-    std::uint16_t m_flow = 0;     // flow-control request index, high byte
+    std::uint16_t m_flow = 0; // flow-control request index, high byte
     std::uint16_t m_modemControl = 0;
-    std::uint8_t m_latencyMs = 16; // the chip's power-up latency timer
+    std::uint8_t m_latencyMs = 16;       // the chip's power-up latency timer
     std::deque<std::uint8_t> m_received; // from the radio, waiting for the host
     std::deque<std::uint8_t> m_transmit; // from the host, waiting for the UART
     Clock::time_point m_lastPacket{};

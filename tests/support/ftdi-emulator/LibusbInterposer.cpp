@@ -50,7 +50,10 @@ std::mutex g_asyncMutex;
 std::deque<libusb_transfer*> g_pending;
 std::set<libusb_transfer*> g_cancelled;
 
-EmulatedBus& Bus() { return EmulatedBus::Instance(); }
+EmulatedBus& Bus()
+{
+    return EmulatedBus::Instance();
+}
 
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Trace(const char* format, ...)
@@ -88,11 +91,16 @@ void Unreference(libusb_device* device)
 libusb_transfer_status StatusOf(int result)
 {
     switch (result) {
-    case 0: return LIBUSB_TRANSFER_COMPLETED;
-    case LIBUSB_ERROR_TIMEOUT: return LIBUSB_TRANSFER_TIMED_OUT;
-    case LIBUSB_ERROR_NO_DEVICE: return LIBUSB_TRANSFER_NO_DEVICE;
-    case LIBUSB_ERROR_PIPE: return LIBUSB_TRANSFER_STALL;
-    default: return LIBUSB_TRANSFER_ERROR;
+    case 0:
+        return LIBUSB_TRANSFER_COMPLETED;
+    case LIBUSB_ERROR_TIMEOUT:
+        return LIBUSB_TRANSFER_TIMED_OUT;
+    case LIBUSB_ERROR_NO_DEVICE:
+        return LIBUSB_TRANSFER_NO_DEVICE;
+    case LIBUSB_ERROR_PIPE:
+        return LIBUSB_TRANSFER_STALL;
+    default:
+        return LIBUSB_TRANSFER_ERROR;
     }
 }
 
@@ -120,9 +128,10 @@ int RunPendingTransfers(const timeval* tv, int* completed)
             transfer->status = LIBUSB_TRANSFER_CANCELLED;
         } else {
             EmulatedChip* chip = ChipOf(transfer->dev_handle);
-            const int result = chip ? chip->BulkTransfer(transfer->endpoint, transfer->buffer, transfer->length,
-                                                         &transfer->actual_length, transfer->timeout)
-                                    : LIBUSB_ERROR_NO_DEVICE;
+            const int result =
+                chip ? chip->BulkTransfer(transfer->endpoint, transfer->buffer, transfer->length,
+                                          &transfer->actual_length, transfer->timeout)
+                     : LIBUSB_ERROR_NO_DEVICE;
             transfer->status = StatusOf(result);
         }
         const bool freeAfter = (transfer->flags & LIBUSB_TRANSFER_FREE_TRANSFER) != 0;
@@ -141,7 +150,10 @@ int RunPendingTransfers(const timeval* tv, int* completed)
 extern "C" {
 
 // Lets a test program tell that the emulator is loaded (it finds this with dlsym).
-int trelk_ftdi_emulator_loaded() { return 1; }
+int trelk_ftdi_emulator_loaded()
+{
+    return 1;
+}
 
 int LIBUSB_CALL libusb_init(libusb_context** context)
 {
@@ -161,7 +173,10 @@ void LIBUSB_CALL libusb_exit(libusb_context* context)
 
 void LIBUSB_CALL libusb_set_debug(libusb_context*, int) {}
 
-int LIBUSB_CALL libusb_set_option(libusb_context*, enum libusb_option, ...) { return 0; }
+int LIBUSB_CALL libusb_set_option(libusb_context*, enum libusb_option, ...)
+{
+    return 0;
+}
 
 ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context*, libusb_device*** list)
 {
@@ -196,16 +211,25 @@ libusb_device* LIBUSB_CALL libusb_ref_device(libusb_device* device)
     return device;
 }
 
-void LIBUSB_CALL libusb_unref_device(libusb_device* device) { Unreference(device); }
+void LIBUSB_CALL libusb_unref_device(libusb_device* device)
+{
+    Unreference(device);
+}
 
-uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device*) { return 1; }
+uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device*)
+{
+    return 1;
+}
 
 uint8_t LIBUSB_CALL libusb_get_port_number(libusb_device* device)
 {
     return static_cast<uint8_t>(device->chip->Index() + 1);
 }
 
-uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* device) { return device->address; }
+uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* device)
+{
+    return device->address;
+}
 
 int LIBUSB_CALL libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor)
 {
@@ -213,7 +237,8 @@ int LIBUSB_CALL libusb_get_device_descriptor(libusb_device* device, libusb_devic
     return 0;
 }
 
-int LIBUSB_CALL libusb_get_config_descriptor(libusb_device*, uint8_t configIndex, libusb_config_descriptor** config)
+int LIBUSB_CALL libusb_get_config_descriptor(libusb_device*, uint8_t configIndex,
+                                             libusb_config_descriptor** config)
 {
     Trace("libusb_get_config_descriptor(%u)", configIndex);
     if (configIndex != 0)
@@ -262,7 +287,10 @@ void LIBUSB_CALL libusb_close(libusb_device_handle* handle)
     delete handle;
 }
 
-libusb_device* LIBUSB_CALL libusb_get_device(libusb_device_handle* handle) { return handle->device; }
+libusb_device* LIBUSB_CALL libusb_get_device(libusb_device_handle* handle)
+{
+    return handle->device;
+}
 
 int LIBUSB_CALL libusb_get_configuration(libusb_device_handle* handle, int* configuration)
 {
@@ -336,8 +364,8 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handle, uint8_t re
     return result;
 }
 
-int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
-                                     int length, int* transferred, unsigned int timeout)
+int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
+                                     unsigned char* data, int length, int* transferred, unsigned int timeout)
 {
     int done = 0;
     const int result = ChipOf(handle)->BulkTransfer(endpoint, data, length, &done, timeout);
@@ -361,7 +389,8 @@ int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_handle* handle,
         return n < 0 ? n : LIBUSB_ERROR_IO;
     const uint16_t language = static_cast<uint16_t>(raw[2] | (raw[3] << 8));
     n = chip->ControlTransfer(LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
-                              static_cast<uint16_t>((LIBUSB_DT_STRING << 8) | index), language, raw, sizeof raw);
+                              static_cast<uint16_t>((LIBUSB_DT_STRING << 8) | index), language, raw,
+                              sizeof raw);
     if (n < 2)
         return n < 0 ? n : LIBUSB_ERROR_IO;
     if (raw[1] != LIBUSB_DT_STRING || raw[0] > n)
@@ -425,7 +454,10 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context*, struct timeval* tv
     return RunPendingTransfers(tv, nullptr);
 }
 
-int LIBUSB_CALL libusb_handle_events(libusb_context*) { return RunPendingTransfers(nullptr, nullptr); }
+int LIBUSB_CALL libusb_handle_events(libusb_context*)
+{
+    return RunPendingTransfers(nullptr, nullptr);
+}
 
 int LIBUSB_CALL libusb_handle_events_completed(libusb_context*, int* completed)
 {

@@ -39,8 +39,8 @@ public:
 
 private:
     std::uint32_t m_radioBaud;
-    double m_baud = 9600.0;    // the chip's rate after power-up
-    std::uint16_t m_data = 8;  // 8N1 after power-up
+    double m_baud = 9600.0;   // the chip's rate after power-up
+    std::uint16_t m_data = 8; // 8N1 after power-up
 };
 
 } // namespace trelk::ftdiemu

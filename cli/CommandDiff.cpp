@@ -1,0 +1,95 @@
+// trelkctl diff A B: the differences between two profiles, or a profile and the radio.
+#include "cli/CliTransferUi.h"
+#include "cli/Command.h"
+#include "cli/ProfileDiff.h"
+#include "cli/Startup.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+namespace trelk::cli {
+namespace {
+
+const char* kUsage = R"(Usage: trelkctl diff A B [--json] [--password-file FILE]
+
+Prints the differences between two profiles in the terms of the program's pages, one per
+line, e.g.
+  channel 3 name: "GATE" → "DOCK"
+  frequency 5 power: 1 → 0
+A and B are profile files in any form the program reads, or the word "radio" for the radio
+on the attached programming cable (read as `trelkctl read` reads it; the radio is reset
+afterwards). Against the radio, values the radio's memory does not hold are left out.
+
+Options:
+      --json             one JSON object instead of lines:
+                         {"equal": bool, "differences": [{"where", "field", "before", "after"}]}
+      --password-file F  the radio's codeplug password (see trelkctl read --help)
+
+Exit codes: 0 the profiles are equal, 1 they differ or one cannot be read (the reason is on
+stderr), 2 wrong command line, 3 installation not usable, 4 cancelled.
+)";
+
+constexpr const char* kRadio = "radio";
+
+int Run(CommandContext& context)
+{
+    ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--json"});
+    if (!args.error.empty())
+        return Fail(context, "diff", args.error + " (see trelkctl diff --help)", kExitUsage);
+    if (args.operands.size() != 2)
+        return Fail(context, "diff", "expected two profiles, A and B (see trelkctl diff --help)", kExitUsage);
+    if (args.operands[0] == kRadio && args.operands[1] == kRadio)
+        return Fail(context, "diff", "at most one side can be the radio", kExitUsage);
+
+    std::string texts[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::string& operand = args.operands[static_cast<std::size_t>(side)];
+        if (operand == kRadio)
+            continue;
+        std::optional<std::string> text = ReadMarkupText(context, "diff", operand, "is not a profile");
+        if (!text)
+            return kExitFailure;
+        texts[side] = std::move(*text);
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (args.operands[static_cast<std::size_t>(side)] != kRadio)
+            continue;
+        if (int startup = RunStartup(context, "diff"); startup != kExitOk)
+            return startup;
+        CliTransfer transfer(context, args.Value({"--password-file"}));
+        if (int code = ReadRadio(transfer, "diff"); code != kExitOk)
+            return code;
+        std::unique_ptr<ProfileDocument> document = transfer.ui.TakeNewDocument();
+        if (!document)
+            return kExitFailure;
+        texts[side] = document->ProfileText();
+    }
+
+    std::vector<ProfileDifference> differences;
+    try {
+        const bool radio = args.operands[0] == kRadio || args.operands[1] == kRadio;
+        differences = DiffProfiles(texts[0], texts[1], radio ? DiffScope::WholeHeldByRadio : DiffScope::Whole);
+    } catch (const std::runtime_error& e) {
+        return Fail(context, "diff", e.what());
+    }
+    if (args.Has({"--json"})) {
+        nlohmann::json result = {{"equal", differences.empty()}, {"differences", nlohmann::json::array()}};
+        for (const ProfileDifference& d : differences)
+            result["differences"].push_back(
+                {{"where", d.where}, {"field", d.field}, {"before", d.before}, {"after", d.after}});
+        context.out << result.dump(2) << "\n";
+    } else {
+        for (const ProfileDifference& d : differences)
+            context.out << d.Text() << "\n";
+    }
+    return differences.empty() ? kExitOk : kExitFailure;
+}
+
+CommandRegistration registration({"diff", "show the differences between two profiles, or a profile and the radio",
+                                  kUsage, &Run});
+
+} // namespace
+} // namespace trelk::cli
