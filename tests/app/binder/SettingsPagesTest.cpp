@@ -105,7 +105,7 @@ private slots:
         for (const Shot& shot : kShots) {
             if (offered.count(shot.kind) == 0)
                 continue;
-            QVERIFY(child->SwitchPage(MakeItemData(shot.kind, 0)));
+            QVERIFY(child->SwitchPage(pages::MakeItemData(static_cast<pages::PageKind>(shot.kind))));
             QApplication::processEvents();
             QCOMPARE(child->CurrentPageKind(), shot.kind);
             const QString name = QStringLiteral("page-%1-%2").arg(QString::fromLatin1(shot.name), model);
@@ -118,7 +118,7 @@ private slots:
     {
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
-        QVERIFY(child->SwitchPage(MakeItemData(1, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
         QApplication::processEvents();
         auto* password = qobject_cast<QLineEdit*>(Widget(child, pages::CSettingView::kPassword));
         QVERIFY(password);
@@ -139,7 +139,7 @@ private slots:
     {
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
-        QVERIFY(child->SwitchPage(MakeItemData(3, 0)));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::Buttons)));
         QApplication::processEvents();
         auto* picture = qobject_cast<QLabel*>(Widget(child, pages::CButtonsView::kPicture));
         QVERIFY(picture);
