@@ -7,7 +7,10 @@
 #include "pages/ChannelTableCsv.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -117,7 +120,11 @@ int Run(CommandContext& context)
     for (const ChannelTableCsv::Problem& problem : result.problems)
         context.err << "trelkctl: import: " << problem.Text() << "\n";
     if (!result.Ok()) {
-        const bool onlyCancelled = result.cancelled;
+        // Exit 4 only when nothing but unanswered questions stopped the import.
+        const std::string unanswered = text::Message(kMsgCsvNotAnswered);
+        const bool onlyCancelled =
+            result.cancelled && std::all_of(result.problems.begin(), result.problems.end(),
+                                            [&](const ChannelTableCsv::Problem& p) { return p.message == unanswered; });
         return Fail(context, "import",
                     std::to_string(result.problems.size()) + " problem(s) in " + csvPath + "; " + output +
                         " was not written",

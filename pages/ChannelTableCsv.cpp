@@ -625,9 +625,12 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
     // Bandwidth, power, scan.
     const std::string bandwidth = Lower(cell("Mode"));
     if (bandwidth == "fm" || bandwidth == "nfm") {
-        plan.Set(at::kRxBw, bandwidth == "fm" ? 1 : 0, heading("Mode"));
-        if (repeater)
-            plan.Set(at::kTxBw, bandwidth == "fm" ? 1 : 0, heading("Mode"));
+        const int wide = bandwidth == "fm" ? 1 : 0;
+        plan.Set(at::kRxBw, wide, heading("Mode"));
+        // The layout has one bandwidth for both sides: a repeater channel whose receive
+        // bandwidth stays keeps its own transmit bandwidth.
+        if (repeater && stored(at::kRxBw) != wide)
+            plan.Set(at::kTxBw, wide, heading("Mode"));
     } else if (!bandwidth.empty()) {
         fail("Mode", text::FormatMessage(kMsgCsvNotAChoice, cell("Mode").c_str(), "FM, NFM"));
         return;
@@ -648,6 +651,42 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
 
 // ---------------------------------------------------------------------------------------
 // Checks of a planned channel against its frequency entries, before anything is written
+
+// A changed frequency brings its entry's bandwidth and power with it, as choosing it on the
+// channel page does, unless the row gives them.
+void FollowFrequencyEntries(const Profile& p, PlannedChannel& plan)
+{
+    const int c = plan.channel;
+    const bool existing = c < p.channels.GetChildCount();
+    const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
+    struct Side {
+        const char* frequency;
+        const char* bandwidth;
+        const char* power;
+    };
+    for (const Side& side : {Side{at::kRxFreqNdx, at::kRxBw, at::kTalkaroundPower},
+                             Side{at::kTxFreqNdx, at::kTxBw, at::kRepeaterPower}}) {
+        const std::optional<std::int64_t> index = plan.Get(side.frequency);
+        if (!index || (existing && *index == p.Number(c, side.frequency)))
+            continue;
+        CDataItem entry = p.frequencies.GetChildByIndex(static_cast<int>(*index));
+        if (!entry.IsBound())
+            continue;
+        std::string column;
+        for (const auto& v : plan.values)
+            if (std::string_view(v.attribute) == side.frequency)
+                column = v.column;
+        if (!plan.Get(side.bandwidth))
+            if (auto rule = frequency_text::ListRuleOf(entry.GetAttributeNumber(at::kBandwidth)))
+                plan.Set(side.bandwidth, rule->selection, column);
+        if (!plan.Get(side.power)) {
+            if (twoWattClass && Is2WFrequency(entry.GetAttributeNumber(at::kFreq)))
+                plan.Set(side.power, 0, column);
+            else if (auto rule = frequency_text::ListRuleOf(entry.GetAttributeNumber(at::kPowerLevel)))
+                plan.Set(side.power, rule->selection, column);
+        }
+    }
+}
 
 void CheckAgainstFrequencies(const Profile& p, const PlannedChannel& plan, Problems& problems)
 {
@@ -914,8 +953,10 @@ ChannelTableCsv::ImportResult ChannelTableCsv::Import(const std::string& text, L
             PlanTrelkRow(p, headings, record, plan.row, plan, out.problems);
         else
             PlanChirpRow(p, headings, record, plan.row, plan, out.problems);
-        if (out.problems.size() == before)
+        if (out.problems.size() == before) {
             CheckAgainstFrequencies(p, plan, out.problems);
+            FollowFrequencyEntries(p, plan);
+        }
         plans.push_back(std::move(plan));
     }
     if (!out.problems.empty())

@@ -11,7 +11,9 @@ CsvWriter::CsvWriter(bool byteOrderMark)
 std::string CsvWriter::Field(const std::string& value)
 {
     const bool quoted = value.find_first_of(",;\"\r\n") != std::string::npos ||
-                        (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+                        (!value.empty() && (value.front() == ' ' || value.back() == ' ')) ||
+                        // A leading byte-order mark would be taken for the file's own.
+                        value.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (!quoted)
         return value;
     std::string field = "\"";
