@@ -3,7 +3,6 @@
 #include "model/CDataItem.h"
 #include "model/EditSession.h"
 #include "model/ModelRules.h"
-#include "model/ProductSettings.h"
 #include "model/ProfileFormat.h"
 #include "pages/ChannelRules.h"
 #include "pages/CsvReader.h"
@@ -51,6 +50,28 @@ std::string Trimmed(const std::string& text)
 bool SameText(const std::string& a, const std::string& b)
 {
     return Lower(Trimmed(a)) == Lower(Trimmed(b));
+}
+
+// Megahertz with the point or a comma as the decimal separator: a comma inside a number
+// is a decimal comma in any file (in a comma-separated one the field had to be quoted).
+std::optional<std::uint32_t> ParseHertz(const std::string& text)
+{
+    if (auto hertz = frequency_text::ParseMegahertz(Trimmed(text), kPoint))
+        return hertz;
+    return frequency_text::ParseMegahertz(Trimmed(text), ",");
+}
+
+// A decimal number in the same way ("88.5", "88,5"); nothing for anything else.
+std::optional<double> ParseDecimal(std::string text)
+{
+    text = Trimmed(text);
+    std::replace(text.begin(), text.end(), ',', '.');
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value > 0) || value > 1000 ||
+        text.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<long> WholeNumber(const std::string& text)
@@ -181,9 +202,7 @@ using Problems = std::vector<ChannelTableCsv::Problem>;
 std::optional<std::int64_t> FrequencyIndex(const Profile& p, const std::string& cell, std::int64_t stored,
                                            std::string& problem)
 {
-    std::optional<std::uint32_t> hertz = frequency_text::ParseMegahertz(Trimmed(cell), kPoint);
-    if (!hertz)
-        hertz = frequency_text::ParseMegahertz(Trimmed(cell), CurrentProductSettings().DecimalSeparator());
+    const std::optional<std::uint32_t> hertz = ParseHertz(cell);
     if (!hertz) {
         problem = text::FormatMessage(kMsgCsvNotAFrequency, Trimmed(cell).c_str());
         return std::nullopt;
@@ -260,9 +279,8 @@ std::vector<std::vector<std::string>> PowerChoices()
 }
 std::vector<std::vector<std::string>> BandwidthChoices()
 {
-    const std::string sep = CurrentProductSettings().DecimalSeparator();
-    return {{frequency_text::BandwidthValue(false, kPoint), frequency_text::BandwidthValue(false, sep)},
-            {frequency_text::BandwidthValue(true, kPoint), frequency_text::BandwidthValue(true, sep)}};
+    return {{frequency_text::BandwidthValue(false, kPoint), frequency_text::BandwidthValue(false, ",")},
+            {frequency_text::BandwidthValue(true, kPoint)}};
 }
 std::vector<std::vector<std::string>> ScrambleChoices()
 {
@@ -299,14 +317,13 @@ std::string TrelkCell(const Profile& p, int c, const TrelkColumn& column)
 std::optional<int> CodeCell(const Profile& p, const std::string& cell, std::string& problem)
 {
     const std::string t = Trimmed(cell);
-    const std::string sep = CurrentProductSettings().DecimalSeparator();
     if (auto number = WholeNumber(t)) {
         if (*number <= p.maxCodes)
             return static_cast<int>(*number);
     } else {
         const auto dash = t.find(" - ");
         for (int code = 0; code <= p.maxCodes; ++code) {
-            for (const std::string& s : {std::string(kPoint), sep}) {
+            for (const char* s : {kPoint, ","}) {
                 const std::string shown = FormatSquelchCode(code, p.root, s);
                 if (SameText(t, shown))
                     return code;
@@ -491,7 +508,7 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
     const std::string duplex = Lower(cell("Duplex"));
     bool repeater = false;
     if (duplex == "+" || duplex == "-" || duplex == "split") {
-        std::optional<std::uint32_t> offset = frequency_text::ParseMegahertz(cell("Offset"), kPoint);
+        const std::optional<std::uint32_t> offset = ParseHertz(cell("Offset"));
         if (!offset) {
             fail("Offset", text::FormatMessage(kMsgCsvNotAFrequency, cell("Offset").c_str()));
             return;
@@ -525,14 +542,13 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
     // Codes.
     using Kind = CodeMeaning::Kind;
     auto tone = [&](const char* column, CodeMeaning& out) {
-        char* end = nullptr;
         const std::string t = cell(column).empty() ? ToneText(kDefaultTone) : cell(column);
-        const double hz = std::strtod(t.c_str(), &end);
-        if (end == t.c_str() || Trimmed(end) != "" || hz <= 0 || hz > 1000) {
+        const std::optional<double> hz = ParseDecimal(t);
+        if (!hz) {
             fail(column, text::FormatMessage(kMsgCsvNoSuchCode, t.c_str()));
             return false;
         }
-        out = {Kind::Tone, static_cast<int>(std::lround(hz * 10)), false};
+        out = {Kind::Tone, static_cast<int>(std::lround(*hz * 10)), false};
         return true;
     };
     auto dpl = [&](const char* column, bool inverted, CodeMeaning& out) {

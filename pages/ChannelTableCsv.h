@@ -20,7 +20,7 @@ class EditSession;
 //   from the first in file order; settings the layout has no column for stay as they are.
 //
 // Numbers are written with "." as the decimal point in every language, so a file reads the
-// same wherever it is opened; the reader also takes the language's separator.
+// same wherever it is opened; the reader also takes a decimal comma.
 //
 // An import goes through the data items and the rule script (an edit session), one write
 // per changed setting, as the channel page would make it; what the radio cannot hold (a
