@@ -319,4 +319,25 @@ inline constexpr int kMsgLanguageEnglish = 541;
 inline constexpr int kMsgLanguageFrench = 542;
 inline constexpr int kMsgLanguageSpanish = 543;
 
+// Channel tables as comma-separated files (trelkctl export/import --csv).
+inline constexpr int kMsgCsvCellProblem = 870;
+inline constexpr int kMsgCsvRowProblem = 871;
+inline constexpr int kMsgCsvNotAFrequency = 872;
+inline constexpr int kMsgCsvOutsideBand = 873;
+inline constexpr int kMsgCsvNotInFrequencyTable = 874;
+inline constexpr int kMsgCsvNotAChoice = 875;
+inline constexpr int kMsgCsvNoSuchCode = 876;
+inline constexpr int kMsgCsvNoRepeater = 877;
+inline constexpr int kMsgCsvTalkaroundCodes = 878;
+inline constexpr int kMsgCsvRepeaterSameFrequency = 879;
+inline constexpr int kMsgCsvFrequencyAllows = 880;
+inline constexpr int kMsgCsvRefused = 881;
+inline constexpr int kMsgCsvNotAnswered = 882;
+inline constexpr int kMsgCsvChannelGap = 883;
+inline constexpr int kMsgCsvTooManyChannels = 884;
+inline constexpr int kMsgCsvNoSuchChannel = 885;
+inline constexpr int kMsgCsvChannelTwice = 886;
+inline constexpr int kMsgCsvMissingColumn = 887;
+inline constexpr int kMsgCsvUnknownColumn = 888;
+
 } // namespace trelk
