@@ -520,5 +520,42 @@ TEST_F(ButtonsViewTest, DamagedButtonListReportsAndKeepsTheProfile)
     EXPECT_EQ(Shown(C::kButtonC), "Backlight") << "the features still load";
 }
 
+// A translated feature name with characters that mean something in XML still names the
+// feature.
+TEST_F(ButtonsViewTest, TranslatedNamesMayHoldMarkupCharacters)
+{
+    const std::string path = ::testing::TempDir() + "trelk_buttons_names.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "416\tMonitor & <Scan> \"1\"\n";
+    }
+    ASSERT_TRUE(text::LoadLanguageResource(path).loaded);
+    ShowButtons("KUD41904");
+    EXPECT_EQ(Shown(C::kSide1), "Monitor & <Scan> \"1\"");
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// A radio picture the installation lacks: message 315, and the page still works.
+TEST_F(ButtonsViewTest, MissingPictureIsReported)
+{
+    Open("KUD41904");
+    xml::Document list;
+    list.SetSelectionNamespaces("xmlns:dfns='urn:trelk:dataprofile'");
+    ASSERT_TRUE(list.LoadXml(
+        Edited(CurrentProductSettings().ButtonListSettings().Xml(), "RadioDisplay.png", "NoSuchRadio.png")));
+    const ProductSettings& installed = CurrentProductSettings();
+    ProductSettings settings;
+    settings.SetDocuments(installed.VisibilitySettings(), list, installed.RegionSettings(),
+                          installed.HelpMapSettings(), installed.ConversionSettings());
+    settings.SetRegionName(installed.RegionName());
+    window = std::make_unique<pages::ProfileWindowModel>(*document, prompt, settings, "help");
+    window->SetPageSize(600, 400);
+    window->Open();
+    Again();
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgFilesMissing});
+    EXPECT_EQ(Shown(C::kButtonA), "Preset 1");
+    window.reset();
+}
+
 } // namespace
 } // namespace trelk::testing

@@ -33,15 +33,12 @@ using namespace trelk::app;
 namespace {
 
 struct Shot {
-    pages::PageKind kind;
+    int kind;
     const char* name;
 };
 constexpr Shot kShots[] = {
-    {pages::PageKind::GeneralSettings, "general-settings"},
-    {pages::PageKind::AudioSettings, "audio-settings"},
-    {pages::PageKind::Buttons, "buttons"},
-    {pages::PageKind::CustomizedPL, "customized-pl"},
-    {pages::PageKind::CustomizedDPL, "customized-dpl"},
+    {1, "general-settings"}, {2, "audio-settings"}, {3, "buttons"},
+    {8, "customized-pl"},    {9, "customized-dpl"},
 };
 
 } // namespace
@@ -106,19 +103,30 @@ private slots:
                 child->Document().SetModified(false);
         }
         m_frame.reset();
+        text::UnloadLanguageResource();
+        CurrentProductSettings().SetLanguage("English", ".");
     }
 
     void everySettingsPage_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("display") << QStringLiteral("KUD41904");
-        QTest::newRow("rotary") << QStringLiteral("KUR51612");
-        QTest::newRow("repeater") << QStringLiteral("KUP50270");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("display") << QStringLiteral("KUD41904") << false;
+        QTest::newRow("rotary") << QStringLiteral("KUR51612") << false;
+        QTest::newRow("repeater") << QStringLiteral("KUP50270") << false;
+        // The longest labels: German, on the display and the repeater model.
+        QTest::newRow("display-german") << QStringLiteral("KUD41904") << true;
+        QTest::newRow("repeater-german") << QStringLiteral("KUP50270") << true;
     }
 
     void everySettingsPage()
     {
         QFETCH(QString, model);
+        QFETCH(bool, german);
+        if (german) {
+            QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
+            CurrentProductSettings().SetLanguage("German", ",");
+        }
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(model);
         QVERIFY(child);
@@ -129,12 +137,14 @@ private slots:
         for (int item : tree.ItemsInOrder())
             offered.insert(pages::ItemPageKind(tree.Get(item).data));
         for (const Shot& shot : kShots) {
-            if (offered.count(static_cast<int>(shot.kind)) == 0)
+            if (offered.count(shot.kind) == 0)
                 continue;
-            QVERIFY(child->SwitchPage(pages::MakeItemData(shot.kind)));
+            QVERIFY(child->SwitchPage(pages::MakeItemData(static_cast<pages::PageKind>(shot.kind))));
             QApplication::processEvents();
-            QCOMPARE(child->CurrentPageKind(), static_cast<int>(shot.kind));
-            const QString name = QStringLiteral("page-%1-%2").arg(QString::fromLatin1(shot.name), model);
+            QCOMPARE(child->CurrentPageKind(), shot.kind);
+            const QString name =
+                QStringLiteral("page-%1-%2%3")
+                    .arg(QString::fromLatin1(shot.name), model, german ? QStringLiteral("-de") : QString());
             QVERIFY2(!testing::SaveScreenshot(m_frame.get(), name).isEmpty(), qPrintable(name));
         }
         QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
