@@ -76,6 +76,12 @@ TEST_F(CustomizedCodeViewTest, PlTypingIsCutToOneDecimalAndWrittenInTenths)
         EXPECT_EQ(Form().Text(PL::FieldId(1)), typed) << "the field keeps the text as typed";
     }
     EXPECT_TRUE(prompt.shown.empty());
+
+    // The field still counts as changed and is written again when the page is left; the
+    // same value again does not mark a saved profile modified.
+    document->modified = false;
+    EXPECT_TRUE(window->ValidateCurrentPage());
+    EXPECT_FALSE(document->modified);
 }
 
 // A refused tone stays in its field: the page's message, the field selected again, and the
