@@ -394,6 +394,10 @@ void TransferOrchestrator::ContinueWrite()
         return;
     }
     TakeRadioIdentity(*m_image, radio);
+    if (m_dryRun) {
+        EndTransfer(Outcome::Succeeded);
+        return;
+    }
     if (RunSession(ReadWriteSession::Mode::Write))
         Finish(Outcome::Succeeded);
 }

@@ -2,6 +2,7 @@
 
 #include "app/EditFieldCommands.h"
 #include "app/binder/FormWidgets.h"
+#include "app/binder/UserActionGuard.h"
 #include "platform/config/ProductConfig.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ void FormView::Send(const FormEvent& event)
 {
     if (m_applying)
         return;
-    m_form.Send(event);
+    RunUserAction([&] { m_form.Send(event); });
 }
 
 void FormView::Apply(ControlId id, unsigned changes)
@@ -261,7 +262,8 @@ void FormView::Apply(ControlId id, unsigned changes)
             edit->setMaxLength(control.maxLength > 0 ? control.maxLength : 32767);
             edit->SetPasteAllowed(!control.HasStyle(pages::kNoPaste));
             edit->setAlignment(AlignmentOf(control));
-            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly
+                                                                        : Qt::ImhNone);
         }
         widget->setContextMenuPolicy(control.HasStyle(pages::kNoContextMenu) ? Qt::NoContextMenu
                                                                              : Qt::DefaultContextMenu);
@@ -444,7 +446,9 @@ void FormView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     if (m_resizeHandler)
-        m_resizeHandler(m_scale.ToPage(viewport()->width()), m_scale.ToPage(viewport()->height()));
+        RunUserAction([&] {
+            m_resizeHandler(m_scale.ToPage(viewport()->width()), m_scale.ToPage(viewport()->height()));
+        });
     ApplyCanvasSize();
 }
 

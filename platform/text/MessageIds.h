@@ -207,6 +207,15 @@ inline constexpr int kMsgUnknownCableDriver = 852;
 inline constexpr int kMsgRadioWasReset = 853;
 inline constexpr int kMsgFactoryResetDone = 854;
 inline constexpr int kMsgProfileAndRadioModels = 855;
+inline constexpr int kMsgPasswordFileUnusable = 856;
+inline constexpr int kMsgPasswordLineTooLong = 857;
+inline constexpr int kMsgPasswordNeeded = 858;
+inline constexpr int kMsgRadioLinkSilent = 859;
+inline constexpr int kMsgNoProgrammingCable = 860;
+inline constexpr int kMsgVerifyDiffers = 861;
+inline constexpr int kMsgVerifiedWrite = 862;
+inline constexpr int kMsgRadioHoldsProfile = 863;
+inline constexpr int kMsgDryRunPassed = 864;
 
 // The radio setting pages: general settings, audio, buttons, customized PL and DPL.
 inline constexpr int kMsgButtonReset = 150;
@@ -309,5 +318,26 @@ inline constexpr int kMsgAnnouncementOff = 531;
 inline constexpr int kMsgLanguageEnglish = 541;
 inline constexpr int kMsgLanguageFrench = 542;
 inline constexpr int kMsgLanguageSpanish = 543;
+
+// Channel tables as comma-separated files (trelkctl export/import --csv).
+inline constexpr int kMsgCsvCellProblem = 870;
+inline constexpr int kMsgCsvRowProblem = 871;
+inline constexpr int kMsgCsvNotAFrequency = 872;
+inline constexpr int kMsgCsvOutsideBand = 873;
+inline constexpr int kMsgCsvNotInFrequencyTable = 874;
+inline constexpr int kMsgCsvNotAChoice = 875;
+inline constexpr int kMsgCsvNoSuchCode = 876;
+inline constexpr int kMsgCsvNoRepeater = 877;
+inline constexpr int kMsgCsvTalkaroundCodes = 878;
+inline constexpr int kMsgCsvRepeaterSameFrequency = 879;
+inline constexpr int kMsgCsvFrequencyAllows = 880;
+inline constexpr int kMsgCsvRefused = 881;
+inline constexpr int kMsgCsvNotAnswered = 882;
+inline constexpr int kMsgCsvChannelGap = 883;
+inline constexpr int kMsgCsvTooManyChannels = 884;
+inline constexpr int kMsgCsvNoSuchChannel = 885;
+inline constexpr int kMsgCsvChannelTwice = 886;
+inline constexpr int kMsgCsvMissingColumn = 887;
+inline constexpr int kMsgCsvUnknownColumn = 888;
 
 } // namespace trelk

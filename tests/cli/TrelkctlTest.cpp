@@ -265,6 +265,13 @@ TEST_F(Trelkctl, FirstStartTakesTheLanguageOfTheLocaleWhenInstalled)
         ASSERT_EQ(info.code, 0) << c.locale << info.err;
         EXPECT_EQ(nlohmann::json::parse(info.out)["currentLanguage"], c.language) << c.locale;
     }
+    // trelkctl's own lines speak the user's language with the program's messages.
+    const std::string french = "LC_ALL= LANG=fr_FR.UTF-8 TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR
+                               "/machine.conf XDG_CONFIG_HOME=" + Path("french") + " TRELK_CABLE=sim:" + dir;
+    Outcome read = Start("read -o " + Path("x.ky0"), french);
+    EXPECT_EQ(read.code, 1);
+    EXPECT_NE(read.err.find("trelkctl: read: aucun câble de programmation n'est branché"), std::string::npos)
+        << read.err;
 }
 
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)

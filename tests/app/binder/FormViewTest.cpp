@@ -5,7 +5,9 @@
 #include "app/binder/FormView.h"
 #include "app/binder/FormWidgets.h"
 #include "pages/Form.h"
+#include "platform/base/CZantTrelkException.h"
 #include "tests/app/support/Screenshots.h"
+#include "tests/support/RecordingPrompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,6 +237,22 @@ private slots:
         QCOMPARE(twice.ToScreen(pages::Rect{180, 60, 200, 22}), QRect(360, 120, 400, 44));
         QCOMPARE(twice.ToPage(1000), 500);
         QCOMPARE(binder::PageScale(0.5).Factor(), 1.0); // never smaller than the page was drawn
+    }
+
+    void aFaultInAHandlerIsShownAndTheWindowGoesOn()
+    {
+        testing::RecordingPrompt prompt;
+        testing::ScopedPrompt scoped(prompt);
+        m_form->SetHandler([](const FormEvent& e) {
+            if (e.kind == EventKind::Pressed)
+                throw std::out_of_range("a page's fault");
+            if (e.kind == EventKind::Toggled)
+                throw CZantTrelkException(133, "CTestView::OnToggle", 1, "Name='x'");
+        });
+        QTest::mouseClick(Widget<QPushButton>(kButton), Qt::LeftButton);
+        QTest::mouseClick(Widget<QCheckBox>(kCheck), Qt::LeftButton);
+        QCOMPARE(prompt.Ids(), (std::vector<int>{131, 133}));
+        QVERIFY(m_view->isVisible());
     }
 
     void aNoPasteFieldRefusesTheClipboard()

@@ -42,6 +42,19 @@ private:
     {
         return dynamic_cast<binder::PageView*>(child->GetCurrentPage());
     }
+    // F2 on a tree item opens its label editor with the old name selected (null when none opened).
+    static QLineEdit* StartRename(binder::TreeView* tree, QTreeWidgetItem* item)
+    {
+        tree->Tree().setFocus();
+        tree->Tree().setCurrentItem(item);
+        QTest::keyClick(&tree->Tree(), Qt::Key_F2);
+        if (!QTest::qWaitFor([&] { return tree->Tree().OpenEditor() != nullptr; }))
+            return nullptr;
+        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        if (editor)
+            editor->selectAll();
+        return editor;
+    }
     static QString FieldText(ChildFrame* child, int id)
     {
         auto* field = child->findChild<QLineEdit*>(QStringLiteral("control%1").arg(id));
@@ -178,14 +191,9 @@ private slots:
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
         binder::TreeView* tree = TreeOf(child);
         QTreeWidgetItem* item = tree->Tree().ItemOf(tree->Model().ChannelItem(0));
-        tree->Tree().setFocus();
-        tree->Tree().setCurrentItem(item);
-        QTest::keyClick(&tree->Tree(), Qt::Key_F2);
-        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
-        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
+        QLineEdit* editor = StartRename(tree, item);
         QVERIFY(editor);
         QCOMPARE(editor->maxLength(), 8);
-        editor->selectAll();
         QTest::keyClicks(editor, "YARDGATE9");
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(item->text(0), QStringLiteral("YARDGATE"));
@@ -212,12 +220,8 @@ private slots:
         ChildFrame* child = Open(QStringLiteral("KUD41904"));
         binder::TreeView* tree = TreeOf(child);
         QTreeWidgetItem* item = tree->Tree().ItemOf(tree->Model().ChannelItem(0));
-        tree->Tree().setFocus();
-        tree->Tree().setCurrentItem(item);
-        QTest::keyClick(&tree->Tree(), Qt::Key_F2);
-        QTRY_VERIFY(tree->Tree().OpenEditor() != nullptr);
-        auto* editor = qobject_cast<QLineEdit*>(tree->Tree().OpenEditor());
-        editor->selectAll();
+        QLineEdit* editor = StartRename(tree, item);
+        QVERIFY(editor);
         QTest::keyClicks(editor, "CHAN 2"); // another channel's name
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(tree->Tree().OpenEditor() == nullptr || !tree->Tree().OpenEditor()->isVisible());
@@ -286,7 +290,9 @@ private slots:
         QCOMPARE(child->CurrentPageKind(), 6);
         QCOMPARE(child->ChannelIndex(), 8);
         // The focus request is delivered after the event: the name field, its text selected.
-        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt() : 0u, 1085u);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toUInt()
+                                                 : 0u,
+                     1085u);
         auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(name);
         QCOMPARE(name->selectedText(), name->text());
