@@ -151,5 +151,18 @@ TEST_F(CustomizedCodeViewTest, EmptyOrZeroDplCodeIsRefused)
     EXPECT_EQ(Setting("PLcode218"), "293");
 }
 
+// A profile without the codes (a radio whose code range ends before them): the page does not
+// come up, and the error names where it arose.
+TEST_F(CustomizedCodeViewTest, ProfileWithoutTheCodesFailsTheLoadWithItsPlace)
+{
+    Open("KUR51612");
+    try {
+        window->SwitchPage(pages::MakeItemData(pages::PageKind::CustomizedDPL));
+        ADD_FAILURE() << "the page came up";
+    } catch (const CZantTrelkException& e) {
+        EXPECT_NE(e.Trail().find("CCustomizedDPLView::LoadData"), std::string::npos) << e.Trail();
+    }
+}
+
 } // namespace
 } // namespace trelk::testing
