@@ -252,6 +252,7 @@ void ChildFrame::resizeEvent(QResizeEvent* event)
 
 void ChildFrame::ToggleHelpPane()
 {
+    const int treeWidth = m_mainSplitter->sizes().value(0, kTreeWidth);
     m_tree->Widget()->setFocus();
     // The page shown stays (its kind, channel and unsaved field); its view moves.
     RetirePageView();
@@ -264,7 +265,7 @@ void ChildFrame::ToggleHelpPane()
         CreateHelpSplitter();
     }
     PlacePageView(m_model->CurrentPage());
-    m_mainSplitter->setSizes({m_mainSplitter->sizes().value(0, kTreeWidth), width()});
+    m_mainSplitter->setSizes({treeWidth, width()});
     m_tree->Widget()->setFocus();
     emit helpPaneToggled(IsHelpPaneShown());
 }

@@ -2,10 +2,13 @@
 
 #include "app/MainFrame.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace trelk::app {
 
@@ -59,9 +62,22 @@ void DesktopService::Open(const QStringList& uris)
         else if (url.scheme().isEmpty())
             paths << uri;
     }
-    QTimer::singleShot(0, &m_frame, [frame = &m_frame, paths] {
+    m_pending << paths;
+    OpenPending();
+}
+
+void DesktopService::OpenPending()
+{
+    // While a dialog of the program is up (a transfer's progress, a question) the profiles
+    // wait: opening one then would change the active profile under the dialog.
+    QTimer::singleShot(QApplication::activeModalWidget() ? 250 : 0, this, [this] {
+        if (QApplication::activeModalWidget()) {
+            OpenPending();
+            return;
+        }
+        const QStringList paths = std::exchange(m_pending, {});
         for (const QString& path : paths)
-            frame->OpenDocumentFile(path);
+            m_frame.OpenDocumentFile(path);
     });
 }
 

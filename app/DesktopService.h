@@ -30,7 +30,10 @@ public:
     void Open(const QStringList& uris);
 
 private:
+    void OpenPending();
+
     MainFrame& m_frame;
+    QStringList m_pending;
     bool m_registered = false;
 };
 

@@ -9,6 +9,7 @@
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
 #include "platform/config/ProductConfig.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,7 +29,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Programming tool for business two-way radios."));
+    parser.setApplicationDescription(
+        QStringLiteral("Programming tool for business two-way radios.\n\n"
+                       "trelk --report --detailed|--handout PROFILE --pdf OUT.pdf prints a report of a "
+                       "profile to a PDF file without any window."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(
@@ -141,6 +145,8 @@ int RunTrelk(int argc, char** argv)
                    stderr);
         return 1;
     }
+    // A save under way when the process is told to end leaves no temporary file behind.
+    text::RemoveTemporaryFilesOnSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("trelk"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(config::kProductName));

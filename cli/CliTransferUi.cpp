@@ -39,7 +39,7 @@ std::string ReadPasswordLine(const std::string& path, std::string& why)
     while (line.size() <= kMaxPasswordLine && in.get(c) && c != '\n')
         line += c;
     if (line.size() > kMaxPasswordLine) {
-        why = "its first line is longer than " + std::to_string(kMaxPasswordLine) + " bytes";
+        why = text::FormatMessage(kMsgPasswordLineTooLong, static_cast<int>(kMaxPasswordLine));
         return {};
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
@@ -91,8 +91,8 @@ bool CliTransferUi::AskPassword(std::string& typed)
         std::string why;
         typed = ReadPasswordLine(m_passwordFile, why);
         if (!why.empty()) {
-            m_context.err << "trelkctl: cannot use the password file " << m_passwordFile << ": " << why
-                          << "\n";
+            m_context.err << "trelkctl: "
+                          << text::FormatMessage(kMsgPasswordFileUnusable, m_passwordFile.c_str(), why.c_str()) << "\n";
             m_passwordFailed = true;
         }
         return why.empty();
@@ -107,8 +107,7 @@ bool CliTransferUi::AskPassword(std::string& typed)
     }
     if (isatty(STDIN_FILENO) == 1 && m_passwordTries <= 3)
         return ReadHiddenLine(text::Message(kMsgEnterPassword).c_str(), typed);
-    m_context.err << "trelkctl: the radio has a codeplug password; give it with --password-file FILE or "
-                     "the TRELK_PASSWORD variable\n";
+    m_context.err << "trelkctl: " << text::Message(kMsgPasswordNeeded) << "\n";
     return false;
 }
 
@@ -154,7 +153,7 @@ std::optional<TransferMessage> CliTransferUi::NextMessage(QueueTransferSink& que
         }
         if (!m_waiting) {
             EndProgressLine();
-            m_context.err << "trelkctl: the radio link stopped answering\n";
+            m_context.err << "trelkctl: " << text::Message(kMsgRadioLinkSilent) << "\n";
             return std::nullopt;
         }
     }
@@ -235,7 +234,7 @@ int CliTransferUi::RequireOneCable(const char* commandName)
     if (count == 0 && cable::AnyDeviceRefusesAccess(*cable::DefaultCableDriver()))
         return Fail(m_context, commandName, text::Message(kMsgCableNoPermission));
     if (count == 0)
-        return Fail(m_context, commandName, "no programming cable is attached (see trelkctl cables)");
+        return Fail(m_context, commandName, text::Message(kMsgNoProgrammingCable));
     CurrentPrompt().Show(text::FormatMessage(kMsgSeveralCables, count), kPromptOk | kPromptWarning,
                          kMsgSeveralCables);
     return kExitFailure;

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/ProfileCheck.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/text/TextFile.h"
 
@@ -125,7 +126,7 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
         }
         return std::move(file.text);
     } catch (const CZantTrelkException& e) {
-        Fail(context, command, "cannot read '" + path + "'" + e.Trail());
+        Fail(context, command, "cannot read '" + path + "': " + FailureText(e, context.verbose));
         return std::nullopt;
     }
 }

@@ -25,6 +25,7 @@ struct CommandContext {
     std::ostream& err;
     bool yes = false;   // --yes: questions are answered Yes
     bool quiet = false; // --quiet: errors and warnings only
+    bool verbose = false; // --verbose: failures carry the internal trail
 };
 
 using CommandFunction = int (*)(CommandContext& context);

@@ -1,6 +1,7 @@
 // trelkctl new TEMPLATE -o OUT: a new profile from a model template, saved as the program
 // saves profiles.
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 
 #include "model/CRadioDataModel.h"
@@ -15,7 +16,9 @@
 #include "platform/text/TextFile.h"
 #include "platform/xml/XmlError.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <ostream>
 
 namespace trelk::cli {
@@ -48,6 +51,22 @@ std::string TemplatePath(const std::string& name)
     return !installed.empty() && std::filesystem::exists(installed) ? installed : name;
 }
 
+// The installed templates' model names ("KUD41904, KUR20400, ..."), sorted.
+std::string InstalledTemplates()
+{
+    const std::string directory = config::InstallFilePath("profiletemplate");
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
+        if (entry.path().extension() == ".ky0")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? "none" : list;
+}
+
 // The text a save writes: the save steps of a profile document on the store's profile.
 std::string SavedText(CRadioDataModel& store)
 {
@@ -72,6 +91,9 @@ int Run(CommandContext& context)
         return startup;
 
     const std::string path = TemplatePath(args.operands[0]);
+    if (!std::filesystem::exists(path))
+        return Fail(context, "new",
+                    "no template or file '" + args.operands[0] + "'; installed templates: " + InstalledTemplates());
     CRadioDataModel store;
     std::string bytes;
     try {
@@ -82,7 +104,7 @@ int Run(CommandContext& context)
             return Fail(context, "new", "not saved: " + text::Message(kMsgFrequencyOutOfRange));
         bytes = SavedText(store);
     } catch (const CZantTrelkException& e) {
-        return Fail(context, "new", text::Message(e.MessageId()) + e.Trail());
+        return Fail(context, "new", FailureText(e, context.verbose));
     } catch (const xml::XmlException& e) {
         return Fail(context, "new", text::Message(kMsgSaveFailed) + " " + e.what());
     }

@@ -1,5 +1,6 @@
 // trelkctl validate FILE...: loads each profile through a profile store.
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 
 #include "model/CRadioDataModel.h"
@@ -47,14 +48,7 @@ int Run(CommandContext& context)
     int result = kExitOk;
     nlohmann::json files = nlohmann::json::array();
     for (const std::string& path : args.operands) {
-        std::string message;
-        try {
-            // A missing installed file has been reported already.
-            if (!store.LoadProfile(path, true))
-                message = text::Message(kMsgFilesMissing);
-        } catch (const CZantTrelkException& e) {
-            message = text::Message(e.MessageId()) + e.Trail();
-        }
+        const std::string message = CheckProfileFile(path, store, context.verbose);
         files.push_back({{"path", path}, {"ok", message.empty()}, {"message", message}});
         if (!message.empty())
             result = kExitFailure;

@@ -6,6 +6,8 @@
 
 #include "document/ProfileCompatibility.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 
@@ -63,7 +65,7 @@ int Run(CommandContext& context)
     expected.codeCount = std::min<std::uint32_t>(expected.codeCount, radio.codeCount);
     if (int verified = VerifyWritten(context, "verify", expected, transfer.orchestrator.Image()); verified != kExitOk)
         return verified;
-    Note(context, "verify: the radio holds " + path);
+    Note(context, "verify: " + text::FormatMessage(kMsgRadioHoldsProfile, path.c_str()));
     return kExitOk;
 }
 

@@ -1,11 +1,14 @@
 // trelkctl write FILE: writes a profile file to the connected radio.
 #include "cli/CliTransferUi.h"
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 #include "cli/WriteVerification.h"
 
-#include "document/ProfileCompatibility.h"
+#include "model/CRadioDataModel.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <fstream>
 #include <ostream>
@@ -13,7 +16,7 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl [--yes] write FILE.ky0 [--verify] [--password-file FILE]
+const char* kUsage = R"(Usage: trelkctl [--yes] write FILE.ky0 [--verify | --dry-run] [--password-file FILE]
 
 Writes a profile file to the radio on the attached programming cable, with every check the
 program makes: the profile must open in this installation, its channel frequencies must lie
@@ -23,6 +26,9 @@ is converted after the question "some data may be lost", which is answered No un
 is given. The radio is reset afterwards.
 
 Options:
+      --dry-run          identify the radio and make every check and conversion of the write
+                         (questions and password included), then stop: nothing is written and
+                         the radio is not reset
       --verify           after the write, read the radio back and compare what was written
                          (the setting, channels and frequencies); a difference fails the
                          command with the first differing field named
@@ -35,11 +41,14 @@ Exit codes: 0 written, 1 failed or refused (the reason is on stderr), 2 wrong co
 
 int Run(CommandContext& context)
 {
-    ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--verify"});
+    ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--verify", "--dry-run"});
     if (!args.error.empty())
         return Fail(context, "write", args.error + " (see trelkctl write --help)", kExitUsage);
     if (args.operands.size() != 1)
         return Fail(context, "write", "expected one profile FILE (see trelkctl write --help)", kExitUsage);
+    const bool dryRun = args.Has({"--dry-run"});
+    if (dryRun && args.Has({"--verify"}))
+        return Fail(context, "write", "--dry-run writes nothing to verify (see trelkctl write --help)", kExitUsage);
     const std::string& path = args.operands.front();
     if (int startup = RunStartup(context, "write"); startup != kExitOk)
         return startup;
@@ -47,8 +56,12 @@ int Run(CommandContext& context)
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
     if (!ReadMarkupText(context, "write", path, "is not a profile"))
         return kExitFailure;
-    if (!CheckProfileCompatibility(path, CurrentPrompt()))
-        return Fail(context, "write", path + " cannot be written by this installation");
+    // Every check a write makes, with the reason validate gives, before the radio is touched.
+    {
+        CRadioDataModel store;
+        if (const std::string why = CheckProfileFile(path, store, context.verbose); !why.empty())
+            return Fail(context, "write", path + ": " + why);
+    }
 
     // The document outlives the transfer that has it as the active profile.
     ProfileDocument document;
@@ -56,6 +69,7 @@ int Run(CommandContext& context)
     if (!document.Open(path))
         return kExitFailure;
     transfer.ui.SetActiveDocument(&document);
+    transfer.orchestrator.SetDryRun(dryRun);
     if (int cable = transfer.ui.RequireOneCable("write"); cable != kExitOk)
         return cable;
     if (!transfer.ui.Run(transfer.orchestrator, [&] { transfer.orchestrator.Write(); }))
@@ -63,6 +77,8 @@ int Run(CommandContext& context)
     if (transfer.orchestrator.LastOutcome() == TransferOrchestrator::Outcome::None)
         return kExitFailure; // refused before any transfer (the reason is shown)
     const int code = transfer.ExitCode();
+    if (code == kExitOk && dryRun)
+        Note(context, "write: " + text::FormatMessage(kMsgDryRunPassed, path.c_str()));
     if (code != kExitOk || !args.Has({"--verify"}))
         return code;
     // What went to the radio, before the read back replaces the image.
@@ -71,7 +87,7 @@ int Run(CommandContext& context)
         return read;
     if (int verified = VerifyWritten(context, "write", written, transfer.orchestrator.Image()); verified != kExitOk)
         return verified;
-    Note(context, "write: verified: the radio holds what was written");
+    Note(context, "write: " + text::Message(kMsgVerifiedWrite));
     return kExitOk;
 }
 

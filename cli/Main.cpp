@@ -1,6 +1,8 @@
 // trelkctl: the command-line tool over the toolkit-free core. Global options come anywhere
 // before "--"; the first operand names the command, which gets the rest.
 #include "cli/Command.h"
+#include "cli/Documentation.h"
+#include "cli/ProfileCheck.h"
 #include "cli/StderrPrompt.h"
 
 #include "platform/base/CZantTrelkException.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -27,6 +30,7 @@ Global options (anywhere before "--"; short ones group with each other and with 
 command's flags, as in -yf):
   -y, --yes      answer every question Yes (without it questions are answered No)
   -q, --quiet    print errors and warnings only: no success lines, progress or notes
+      --verbose  failures also show the program's internal trail (for a bug report)
   -h, --help     show this help, or with a command that command's help
       --version  show the version of Trelk
 
@@ -55,6 +59,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     bool yes = false;
     bool help = false;
     bool quiet = false;
+    bool verbose = false;
     bool optionsEnded = false;
     std::string name;
     std::vector<std::string> args;
@@ -67,6 +72,17 @@ int Dispatch(int argc, char** argv, std::string& commandName)
             words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
             arg = arg.substr(0, 2);
         }
+        // The build makes the manual page and the completion script from the program itself.
+        if (i == 0 && words.size() == 1 && arg == "--man-page") {
+            std::ostringstream usage;
+            PrintGeneralUsage(usage);
+            WriteManPage(std::cout, usage.str());
+            return kExitOk;
+        }
+        if (i == 0 && words.size() == 1 && arg == "--bash-completion") {
+            WriteBashCompletion(std::cout);
+            return kExitOk;
+        }
         if (!optionsEnded && arg == "--version") {
             std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
             return kExitOk;
@@ -74,6 +90,8 @@ int Dispatch(int argc, char** argv, std::string& commandName)
             yes = true;
         } else if (!optionsEnded && (arg == "--quiet" || arg == "-q")) {
             quiet = true;
+        } else if (!optionsEnded && arg == "--verbose") {
+            verbose = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             help = true;
         } else if (name.empty() && !optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "--") {
@@ -109,7 +127,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
 
     StderrPrompt prompt(std::cerr, yes, quiet);
     trelk::SetCurrentPrompt(&prompt);
-    CommandContext context{args, std::cin, std::cout, std::cerr, yes, quiet};
+    CommandContext context{args, std::cin, std::cout, std::cerr, yes, quiet, verbose};
     int code = command->run(context);
     trelk::SetCurrentPrompt(nullptr);
     if (code == kExitFailure && prompt.Declined())
@@ -154,7 +172,8 @@ int main(int argc, char** argv)
         return CheckStdout(code, commandName);
     } catch (const trelk::CZantTrelkException& e) {
         std::string text = trelk::text::Message(e.MessageId());
-        std::cerr << "trelkctl: " << (text.empty() ? "error" : text) << e.Trail() << "\n";
+        const bool verbose = std::find(argv + 1, argv + argc, std::string("--verbose")) != argv + argc;
+        std::cerr << "trelkctl: " << trelk::cli::FailureText(e, verbose) << "\n";
     } catch (const std::exception& e) {
         std::cerr << "trelkctl: " << e.what() << "\n";
     }

@@ -5,6 +5,8 @@
 #include "codeplug/RadioMemory.h"
 #include "codeplug/VirtualCP.h"
 #include "platform/base/Prompt.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <stdexcept>
 #include <vector>
@@ -41,8 +43,7 @@ int VerifyWritten(CommandContext& context, const char* command, VirtualCP writte
                 DiffProfiles(writtenText, readText, DiffScope::Written);
             if (!differences.empty())
                 return Fail(context, command,
-                            "the radio does not hold what was written: " + differences.front().Text() +
-                                " (written → read back)");
+                            text::FormatMessage(kMsgVerifyDiffers, differences.front().Text().c_str()));
         } catch (const std::runtime_error&) {
             // Compared byte by byte below.
         }
@@ -52,9 +53,8 @@ int VerifyWritten(CommandContext& context, const char* command, VirtualCP writte
     for (std::size_t i = 0; i < std::max(expected.size(), held.size()); ++i) {
         if (i < expected.size() && i < held.size() && expected[i] == held[i])
             continue;
-        return Fail(context, command,
-                    "the radio does not hold what was written: byte " + std::to_string(i) +
-                        " of the written data differs");
+        const std::string where = "byte " + std::to_string(i) + " of the written data";
+        return Fail(context, command, text::FormatMessage(kMsgVerifyDiffers, where.c_str()));
     }
     return kExitOk;
 }

@@ -369,7 +369,10 @@ void TransferOrchestrator::ContinueWrite()
     try {
         const ProfileWriteFacts profile = document->WriteFacts();
         if (const int refusal = WriteRefusal(profile, radio)) {
-            Refuse(refusal);
+            // The user needs both models to see which profile belongs to which radio.
+            Refuse(refusal, text::Message(refusal) + " " +
+                                text::FormatMessage(kMsgProfileAndRadioModels, profile.model.Text().c_str(),
+                                                    radio.Model().Text().c_str()));
             return;
         }
         if (!document->GetVirtualCPData(*m_image, radio)) {
@@ -391,6 +394,10 @@ void TransferOrchestrator::ContinueWrite()
         return;
     }
     TakeRadioIdentity(*m_image, radio);
+    if (m_dryRun) {
+        EndTransfer(Outcome::Succeeded);
+        return;
+    }
     if (RunSession(ReadWriteSession::Mode::Write))
         Finish(Outcome::Succeeded);
 }

@@ -66,6 +66,9 @@ public:
     void SetEnteredPassword(const std::string& password) override;
     // Makes the reset jobs wait less for the radio to restart (tests).
     void SetResetWait(std::chrono::milliseconds wait) { m_resetWait = wait; }
+    // A dry run: Write identifies the radio and makes every check and conversion of a write,
+    // questions and password included, then ends as succeeded without writing anything.
+    void SetDryRun(bool dryRun) noexcept { m_dryRun = dryRun; }
 
     // The radio's password: its four bytes up to the first zero.
     static std::string RadioPassword(const RadioInfo& info);
@@ -125,6 +128,7 @@ private:
     Outcome m_outcome = Outcome::None;
     int m_lastMessage = 0;
     std::chrono::milliseconds m_resetWait = TransferAgent::kResetWait;
+    bool m_dryRun = false;
 };
 
 } // namespace trelk

@@ -12,7 +12,9 @@ constexpr int kHookRefused = 1;
 
 } // namespace
 
-EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals) {}
+EditSession::EditSession(IPrompt& prompt, bool showRefusals) : m_prompt(prompt), m_showRefusals(showRefusals)
+{
+}
 
 EditResult EditSession::Run(const HookCall& call)
 {
@@ -82,6 +84,18 @@ EditResult EditSession::SetAttributeValue(const CDataItem& item, const std::stri
     });
 }
 
+EditResult EditSession::SetAttributeValueQuietly(const CDataItem& item, const std::string& name,
+                                                 const xml::TypedValue& value)
+{
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{m_showRefusals, m_showRefusals};
+    m_showRefusals = false;
+    return SetAttributeValue(item, name, value);
+}
+
 EditResult EditSession::RemoveChildByIndex(const CDataItem& list, int index)
 {
     return Run([&](int answer, int& number, int& style) {
@@ -98,8 +112,8 @@ EditResult EditSession::SetFreqAttributeValue(const CDataItem& frequencies, std:
     });
 }
 
-EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency, unsigned bandwidth,
-                                     unsigned powerLevel, unsigned companderMode)
+EditResult EditSession::AddFrequency(const CDataItem& frequencies, std::uint32_t frequency,
+                                     unsigned bandwidth, unsigned powerLevel, unsigned companderMode)
 {
     int number = 0;
     int style = 0;

@@ -59,6 +59,9 @@ public:
 
     // CDataItem::SetAttributeValue through the session.
     EditResult SetAttributeValue(const CDataItem& item, const std::string& name, const xml::TypedValue& value);
+    // The same, but a refusal's message is left to the caller (pages that put their control
+    // back first and then show a message of their own).
+    EditResult SetAttributeValueQuietly(const CDataItem& item, const std::string& name, const xml::TypedValue& value);
     // CDataItem::RemoveChildByIndex of the list item's child at index.
     EditResult RemoveChildByIndex(const CDataItem& list, int index);
     // CDataItem::SetFreqAttributeValue of the frequency list entry at position.

@@ -194,7 +194,8 @@ void CBaseView::ShowContextHelp(ControlId id)
     if (pane == nullptr)
         return;
     const std::string topic = Site().Settings().GetHelpPageName(m_info.helpKey, std::to_string(id));
-    const std::string url = topic.empty() ? std::string(kBlankHelpUrl) : HelpTopicUrl(Site().HelpFilePath(), topic);
+    const std::string url =
+        topic.empty() ? std::string(kBlankHelpUrl) : HelpTopicUrl(Site().HelpFilePath(), topic);
     if (pane->CurrentUrl() != url)
         pane->Navigate(url);
     // A topic the help file lacks ends on the viewer's error page; show a blank page instead.

@@ -92,7 +92,8 @@ protected:
 
     // Runs body; a CZantTrelkException raised inside gains "<class>::<operation>" with the
     // point number and "Exception Catched" in its trail and goes on.
-    template <typename Body> auto WithContext(const char* operation, int point, Body&& body) -> decltype(body())
+    template <typename Body>
+    auto WithContext(const char* operation, int point, Body&& body) -> decltype(body())
     {
         try {
             return body();

@@ -472,6 +472,16 @@ void CZantTrelkTreeView::OnUpdate(const void* sender, std::uint32_t hint)
     if (HintOperation(hint) == UpdateOperation::Add &&
         HintPageKind(hint) == static_cast<int>(PageKind::ChannelsFolder))
         AddNewItem(static_cast<int>(PageKind::ChannelsFolder));
+    // A channel renamed on its page: its item shows the new name.
+    if (HintOperation(hint) == UpdateOperation::Rename &&
+        HintPageKind(hint) == static_cast<int>(PageKind::Channel)) {
+        const int position = HintChannel(hint);
+        if (const int item = ChannelItem(position))
+            SetText(item, m_site.RootItem()
+                              .GetChildByName("channels")
+                              .GetChildByIndex(position)
+                              .GetAttributeText("name"));
+    }
 }
 
 } // namespace trelk::pages

@@ -117,7 +117,8 @@ public:
     // when the rename was refused (the caller goes on; the old label stays).
     bool CommitPendingLabel();
 
-    // The document update broadcast (a channel added elsewhere adds its item).
+    // The document update broadcast: a channel added elsewhere adds its item, a channel
+    // renamed on its page shows its new name.
     void OnUpdate(const void* sender, std::uint32_t hint);
 
     // The operations behind the commands.

@@ -12,13 +12,13 @@ namespace trelk::channel_rules {
 namespace el = format::element;
 namespace at = format::attr;
 
-namespace {
-
 // The preset entries are the element children of the setting element, Preset 1 first.
 CDataItem PresetEntry(const CDataItem& root, int k)
 {
     return root.GetChildByName(el::kSetting).GetChildByIndex(k);
 }
+
+namespace {
 
 bool NamesChannel(const CDataItem& preset, int channel)
 {

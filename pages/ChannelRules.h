@@ -18,6 +18,9 @@ inline constexpr int kFeaturePreset2 = 10;
 // Channels in use: positions 0 to numberChannels - 1 of the channel list.
 int ChannelsInUse(const CDataItem& root);
 bool IsChannelEnabled(const CDataItem& root, int channel);
+// The preset entry k (0: Preset 1, 1: Preset 2): its channel attribute names the channel
+// behind that preset. Unbound when the profile has no such entry.
+CDataItem PresetEntry(const CDataItem& root, int k);
 
 // The position of the (k + 1)-th enabled channel in use; the last enabled one when there
 // are fewer, 0 when there is none.

@@ -80,9 +80,9 @@ inline constexpr unsigned kChangedEnabled = 1u << 4;
 inline constexpr unsigned kChangedVisible = 1u << 5;
 inline constexpr unsigned kChangedReadOnly = 1u << 6;
 inline constexpr unsigned kChangedRect = 1u << 7;
-inline constexpr unsigned kChangedFont = 1u << 8;      // font or band
+inline constexpr unsigned kChangedFont = 1u << 8; // font or band
 inline constexpr unsigned kChangedAccessible = 1u << 9;
-inline constexpr unsigned kChangedStyle = 1u << 10;    // style bits or maxLength
+inline constexpr unsigned kChangedStyle = 1u << 10; // style bits or maxLength
 inline constexpr unsigned kChangedPicture = 1u << 11;
 inline constexpr unsigned kChangedAll = 0xFFFu;
 

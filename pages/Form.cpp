@@ -327,7 +327,8 @@ bool Form::Send(const FormEvent& event)
     const Control& control = Get(event.id);
     switch (event.kind) {
     case EventKind::TextTyped: {
-        SetText(event.id, control.maxLength > 0 ? FirstCharacters(event.text, control.maxLength) : event.text);
+        SetText(event.id,
+                control.maxLength > 0 ? FirstCharacters(event.text, control.maxLength) : event.text);
         break;
     }
     case EventKind::FocusGained:

@@ -68,7 +68,10 @@ struct FormEvent {
         return event;
     }
     static FormEvent Press(ControlId id) { return Make(EventKind::Pressed, id); }
-    static FormEvent DoubleClick(ControlId id, int index) { return WithIndex(EventKind::DoubleClicked, id, index); }
+    static FormEvent DoubleClick(ControlId id, int index)
+    {
+        return WithIndex(EventKind::DoubleClicked, id, index);
+    }
     static FormEvent Scroll(ControlId id, int row) { return WithIndex(EventKind::Scrolled, id, row); }
 
 private:

@@ -69,19 +69,19 @@ enum class ControlKind {
 // Fixed properties given when the control is made (a bit set).
 enum ControlStyle : unsigned {
     kStyleNone = 0,
-    kAlignRight = 1u << 0,      // text right-aligned (labels beside their fields)
-    kAlignCentre = 1u << 1,     // text centred
-    kListBox = 1u << 2,         // List: an open list box instead of a drop-down
-    kMultiSelect = 1u << 3,     // List (list box) and Table: several entries may be selected
-    kPassword = 1u << 4,        // Edit: characters shown as dots
-    kNoPaste = 1u << 5,         // Edit: paste refused (keyboard, menu, drag and drop)
-    kNoContextMenu = 1u << 6,   // no context menu on the control
-    kRepeaterOnly = 1u << 7,    // shown only for repeater models, whatever the settings say
-    kTemplateOnly = 1u << 8,    // reads attributes only templates carry: optional for radio profiles
-    kWarningText = 1u << 9,     // Label: red text (notes and warnings)
-    kNumeric = 1u << 10,        // Edit: the page filters the text to digits (a hint for input methods)
-    kMultiLine = 1u << 11,      // Edit: several lines
-    kSortedList = 1u << 12,     // List: entries kept sorted by the binder's toolkit as well
+    kAlignRight = 1u << 0,    // text right-aligned (labels beside their fields)
+    kAlignCentre = 1u << 1,   // text centred
+    kListBox = 1u << 2,       // List: an open list box instead of a drop-down
+    kMultiSelect = 1u << 3,   // List (list box) and Table: several entries may be selected
+    kPassword = 1u << 4,      // Edit: characters shown as dots
+    kNoPaste = 1u << 5,       // Edit: paste refused (keyboard, menu, drag and drop)
+    kNoContextMenu = 1u << 6, // no context menu on the control
+    kRepeaterOnly = 1u << 7,  // shown only for repeater models, whatever the settings say
+    kTemplateOnly = 1u << 8,  // reads attributes only templates carry: optional for radio profiles
+    kWarningText = 1u << 9,   // Label: red text (notes and warnings)
+    kNumeric = 1u << 10,      // Edit: the page filters the text to digits (a hint for input methods)
+    kMultiLine = 1u << 11,    // Edit: several lines (reserved: the binder shows one line so far)
+    kSortedList = 1u << 12,   // List: the page keeps its entries sorted (reserved, no effect yet)
 };
 
 // The fonts a page uses: the default one, the heading font (weight 700, 12 pt) for the

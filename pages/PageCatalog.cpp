@@ -1,10 +1,15 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/CAudioSettingView.h"
+#include "pages/CButtonsView.h"
 #include "pages/CChannelView.h"
 #include "pages/CChannelsView.h"
+#include "pages/CCustomizedDPLView.h"
+#include "pages/CCustomizedPLView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/CRadioInfoView.h"
 #include "pages/CScanView.h"
+#include "pages/CSettingView.h"
 #include "platform/text/MessageIds.h"
 
 #include <array>
@@ -57,6 +62,16 @@ std::unique_ptr<CBaseView> MakePage(PageKind kind)
     switch (kind) {
     case PageKind::RadioInfo:
         return std::make_unique<CRadioInfoView>();
+    case PageKind::GeneralSettings:
+        return std::make_unique<CSettingView>();
+    case PageKind::AudioSettings:
+        return std::make_unique<CAudioSettingView>();
+    case PageKind::Buttons:
+        return std::make_unique<CButtonsView>();
+    case PageKind::CustomizedPL:
+        return std::make_unique<CCustomizedPLView>();
+    case PageKind::CustomizedDPL:
+        return std::make_unique<CCustomizedDPLView>();
     case PageKind::RfFrequency:
         return std::make_unique<CFrequencyView>();
     case PageKind::ChannelsFolder:

@@ -40,13 +40,20 @@ inline constexpr std::uint32_t MakeItemData(PageKind kind, int channel = 0) noex
 {
     return (static_cast<std::uint32_t>(channel) << 16) | (static_cast<std::uint32_t>(kind) & 0xFFFFu);
 }
-inline constexpr int ItemPageKind(std::uint32_t data) noexcept { return static_cast<int>(data & 0xFFFFu); }
-inline constexpr int ItemChannel(std::uint32_t data) noexcept { return static_cast<int>(data >> 16); }
+inline constexpr int ItemPageKind(std::uint32_t data) noexcept
+{
+    return static_cast<int>(data & 0xFFFFu);
+}
+inline constexpr int ItemChannel(std::uint32_t data) noexcept
+{
+    return static_cast<int>(data >> 16);
+}
 
 // Document update hints: low byte the operation, second byte the page kind, high 16 bits the
 // channel position.
 enum class UpdateOperation : std::uint8_t { None = 0, Add = 1, Rename = 3 };
-inline constexpr std::uint32_t MakeUpdateHint(UpdateOperation operation, PageKind kind, int channel = 0) noexcept
+inline constexpr std::uint32_t MakeUpdateHint(UpdateOperation operation, PageKind kind,
+                                              int channel = 0) noexcept
 {
     return (static_cast<std::uint32_t>(channel) << 16) | ((static_cast<std::uint32_t>(kind) & 0xFFu) << 8) |
            static_cast<std::uint32_t>(operation);
@@ -55,8 +62,14 @@ inline constexpr UpdateOperation HintOperation(std::uint32_t hint) noexcept
 {
     return static_cast<UpdateOperation>(hint & 0xFFu);
 }
-inline constexpr int HintPageKind(std::uint32_t hint) noexcept { return static_cast<int>((hint >> 8) & 0xFFu); }
-inline constexpr int HintChannel(std::uint32_t hint) noexcept { return static_cast<int>(hint >> 16); }
+inline constexpr int HintPageKind(std::uint32_t hint) noexcept
+{
+    return static_cast<int>((hint >> 8) & 0xFFu);
+}
+inline constexpr int HintChannel(std::uint32_t hint) noexcept
+{
+    return static_cast<int>(hint >> 16);
+}
 
 // The page messages: focus requests a page posts to itself (+10) and the tree posts after
 // adding a channel (+13), counted from the platform's user message base.

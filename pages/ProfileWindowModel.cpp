@@ -14,7 +14,8 @@ ProfileWindowModel::ProfileWindowModel(IDocument& document, IPrompt& prompt, con
       m_session(prompt), m_tree(*this),
       m_undo({[this] { return m_document.ProfileXml(); },
               [this](const std::string& xml) { return m_document.RestoreProfileXml(xml); },
-              [this] { return m_document.IsModified(); }, [this](bool modified) { m_document.SetModified(modified); }})
+              [this] { return m_document.IsModified(); },
+              [this](bool modified) { m_document.SetModified(modified); }})
 {
     m_session.AddChangeListener([this] { m_undo.Changed(); });
     m_session.SetChangeListener([this] { m_document.SetModified(true); });

@@ -3,6 +3,7 @@
 #include "app/binder/InstallBinder.h"
 #include "pages/ProfileWindowModel.h"
 
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace trelk::binder {
@@ -40,7 +41,14 @@ PageView::PageView(pages::CBaseView& page, QWidget* parent) : QWidget(parent), m
     BareLayout(this)->addWidget(m_form);
     // The page lays itself out in page pixels: the view's size less its scaling.
     m_form->SetResizeHandler([this](int width, int height) { m_page.OnSize(width, height); });
-    setFocusProxy(m_form);
+}
+
+void PageView::focusInEvent(QFocusEvent* event)
+{
+    // Focus given to the page goes to its first control the keyboard can reach.
+    QWidget::focusInEvent(event);
+    if (QWidget* first = m_form->WidgetOf(m_page.GetForm().NextInTabOrder(0)))
+        first->setFocus(event->reason());
 }
 
 PageView::~PageView()
@@ -54,7 +62,8 @@ app::IPaneView* BinderPageFactory::CreateTree(app::IPageHost& host, QWidget* par
     return new TreeView(host, parent);
 }
 
-app::IPageView* BinderPageFactory::CreatePage(pages::CBaseView& page, app::IPageHost& /*host*/, QWidget* parent)
+app::IPageView* BinderPageFactory::CreatePage(pages::CBaseView& page, app::IPageHost& /*host*/,
+                                              QWidget* parent)
 {
     return new PageView(page, parent);
 }

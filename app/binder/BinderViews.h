@@ -35,6 +35,9 @@ public:
     pages::CBaseView& Page() override { return m_page; }
     FormView& Form() noexcept { return *m_form; }
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     pages::CBaseView& m_page;
     FormView* m_form;

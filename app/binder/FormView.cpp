@@ -2,6 +2,7 @@
 
 #include "app/EditFieldCommands.h"
 #include "app/binder/FormWidgets.h"
+#include "app/binder/UserActionGuard.h"
 #include "platform/config/ProductConfig.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+    // The keyboard goes straight to the page's controls; the scroll area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("pageCanvas"));
     QPalette white = m_canvas->palette();
@@ -227,7 +230,7 @@ void FormView::Send(const FormEvent& event)
 {
     if (m_applying)
         return;
-    m_form.Send(event);
+    RunUserAction([&] { m_form.Send(event); });
 }
 
 void FormView::Apply(ControlId id, unsigned changes)
@@ -259,6 +262,8 @@ void FormView::Apply(ControlId id, unsigned changes)
             edit->setMaxLength(control.maxLength > 0 ? control.maxLength : 32767);
             edit->SetPasteAllowed(!control.HasStyle(pages::kNoPaste));
             edit->setAlignment(AlignmentOf(control));
+            edit->setInputMethodHints(control.HasStyle(pages::kNumeric) ? Qt::ImhFormattedNumbersOnly
+                                                                        : Qt::ImhNone);
         }
         widget->setContextMenuPolicy(control.HasStyle(pages::kNoContextMenu) ? Qt::NoContextMenu
                                                                              : Qt::DefaultContextMenu);
@@ -441,7 +446,9 @@ void FormView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     if (m_resizeHandler)
-        m_resizeHandler(m_scale.ToPage(viewport()->width()), m_scale.ToPage(viewport()->height()));
+        RunUserAction([&] {
+            m_resizeHandler(m_scale.ToPage(viewport()->width()), m_scale.ToPage(viewport()->height()));
+        });
     ApplyCanvasSize();
 }
 

@@ -1,5 +1,6 @@
 #include "app/binder/TreeWidget.h"
 
+#include "app/binder/UserActionGuard.h"
 #include "platform/text/StringTable.h"
 
 #include <QContextMenuEvent>
@@ -49,6 +50,11 @@ TreeWidget::TreeWidget(Tree& tree, QWidget* parent) : QTreeWidget(parent), m_tre
     setObjectName(QStringLiteral("navigationTree"));
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long labels (translations) are shown whole: the column is as wide as its widest label
+    // and the tree scrolls sideways when the pane is narrower.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
     setItemsExpandable(true);
     setExpandsOnDoubleClick(true);
@@ -152,7 +158,9 @@ void TreeWidget::CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previ
 {
     if (m_applying || current == nullptr)
         return;
-    if (!m_tree.SelectItem(IdOf(current))) {
+    bool selected = false;
+    RunUserAction([&] { selected = m_tree.SelectItem(IdOf(current)); });
+    if (!selected) {
         // The shown page refused to be left: the selection goes back.
         m_applying = true;
         setCurrentItem(previous);
@@ -166,7 +174,7 @@ void TreeWidget::LabelEdited(QTreeWidgetItem* item)
         return;
     const int id = IdOf(item);
     m_editor = nullptr; // the editor that committed is closing by itself
-    m_tree.EndLabelEdit(id, item->text(0).toStdString());
+    RunUserAction([&] { m_tree.EndLabelEdit(id, item->text(0).toStdString()); });
     // Whatever the outcome, the label shows the model's name (the old one when refused).
     Refresh(id);
 }
@@ -174,22 +182,26 @@ void TreeWidget::LabelEdited(QTreeWidgetItem* item)
 QMenu* TreeWidget::MakeContextMenu(int id)
 {
     auto* menu = new QMenu(this);
-    for (const Tree::MenuEntry& entry : m_tree.ContextMenu(id)) {
+    std::vector<Tree::MenuEntry> entries;
+    RunUserAction([&] { entries = m_tree.ContextMenu(id); });
+    for (const Tree::MenuEntry& entry : entries) {
         QAction* action = menu->addAction(QString::fromStdString(text::Message(entry.textId)));
         action->setEnabled(entry.enabled);
         const auto command = entry.command;
         connect(action, &QAction::triggered, this, [this, command] {
-            switch (command) {
-            case Tree::MenuEntry::Command::Add:
-                m_tree.OnAdd();
-                break;
-            case Tree::MenuEntry::Command::Delete:
-                m_tree.OnDelete();
-                break;
-            case Tree::MenuEntry::Command::Rename:
-                m_tree.OnRename();
-                break;
-            }
+            RunUserAction([&] {
+                switch (command) {
+                case Tree::MenuEntry::Command::Add:
+                    m_tree.OnAdd();
+                    break;
+                case Tree::MenuEntry::Command::Delete:
+                    m_tree.OnDelete();
+                    break;
+                case Tree::MenuEntry::Command::Rename:
+                    m_tree.OnRename();
+                    break;
+                }
+            });
         });
     }
     return menu;
@@ -208,15 +220,15 @@ void TreeWidget::contextMenuEvent(QContextMenuEvent* event)
 void TreeWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
-        m_tree.OnAdd();
+        RunUserAction([&] { m_tree.OnAdd(); });
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_tree.EditingItem() == 0) {
-        m_tree.OnDelete();
+        RunUserAction([&] { m_tree.OnDelete(); });
         return;
     }
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
-        m_tree.OnRename();
+        RunUserAction([&] { m_tree.OnRename(); });
         return;
     }
     QTreeWidget::keyPressEvent(event);
@@ -225,13 +237,13 @@ void TreeWidget::keyPressEvent(QKeyEvent* event)
 void TreeWidget::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
-    m_tree.OnFocusChanged(true);
+    RunUserAction([&] { m_tree.OnFocusChanged(true); });
 }
 
 void TreeWidget::focusOutEvent(QFocusEvent* event)
 {
     QTreeWidget::focusOutEvent(event);
-    m_tree.OnFocusChanged(false);
+    RunUserAction([&] { m_tree.OnFocusChanged(false); });
 }
 
 void TreeWidget::OnTreeReset(const Tree& /*tree*/)

@@ -1,5 +1,6 @@
 #include "app/report/CReportDlg.h"
 
+#include "app/QtText.h"
 #include "app/report/CReportView.h"
 #include "app/report/ReportPrinting.h"
 
@@ -34,14 +35,15 @@ namespace {
 // Reports are small; a file bigger than this in the report directory is not one of them.
 constexpr std::uintmax_t kMaxReportBytes = std::uintmax_t{256} * 1024 * 1024;
 
-QString Text(int id)
-{
-    return QString::fromStdString(text::Message(id));
-}
-
 void Show(int id)
 {
     CurrentPrompt().Show(text::Message(id), kPromptOk | kPromptWarning, id);
+}
+
+CReportDlg::SaveAsChooser& SaveAsChooserSlot()
+{
+    static CReportDlg::SaveAsChooser chooser;
+    return chooser;
 }
 
 // The wait cursor for a scope.
@@ -57,18 +59,18 @@ public:
 
 CReportDlg::CReportDlg(const ReportWindowInput& input, QWidget* parent) : QDialog(parent), m_input(input)
 {
-    setWindowTitle(Text(kMsgReports));
+    setWindowTitle(app::Msg(kMsgReports));
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     m_view = new CReportView(this);
     m_view->setObjectName("reportView");
-    m_view->setAccessibleName(Text(kMsgReports));
+    m_view->setAccessibleName(app::Msg(kMsgReports));
     connect(m_view, &CReportView::closeRequested, this,
             [this](bool accepted) { accepted ? accept() : reject(); });
 
     auto button = [this](int textId, ButtonId id, const char* name) {
-        auto* made = new QPushButton(Text(textId), this);
+        auto* made = new QPushButton(app::Msg(textId), this);
         made->setObjectName(name);
         made->setProperty("controlId", static_cast<int>(id));
         made->setAutoDefault(false);
@@ -188,14 +190,20 @@ void CReportDlg::Print()
         PrintReport(*m_view->document(), printer);
 }
 
+void CReportDlg::SetSaveAsChooser(SaveAsChooser chooser)
+{
+    SaveAsChooserSlot() = std::move(chooser);
+}
+
 void CReportDlg::SaveAs()
 {
     const QString html = QStringLiteral("HTML (*.htm *.html)");
     const QString pdf = QStringLiteral("PDF (*.pdf)");
     QString chosenFilter = html;
     const QString suggested = QDir::home().filePath(QFileInfo(m_input.path).fileName());
-    QString path =
-        QFileDialog::getSaveFileName(this, Text(kMsgSaveAs), suggested, html + ";;" + pdf, &chosenFilter);
+    QString path = SaveAsChooserSlot() ? SaveAsChooserSlot()(suggested)
+                                       : QFileDialog::getSaveFileName(this, app::Msg(kMsgSaveAs), suggested,
+                                                                      html + ";;" + pdf, &chosenFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 
 namespace trelk::report {
@@ -47,6 +49,11 @@ public:
     // Saves the report under another name: a PDF for a ".pdf" path, otherwise a copy of the
     // HTML file (a handout's pictures copied beside it). False, after a message, on failure.
     bool SaveReportAs(const QString& path);
+
+    // Chooses the Save As file name instead of the file dialog when set (tests): given the
+    // proposed path, it answers the path to save to; an empty answer is Cancel.
+    using SaveAsChooser = std::function<QString(const QString& proposed)>;
+    static void SetSaveAsChooser(SaveAsChooser chooser);
 
     // The mail program: "xdg-email" on PATH, empty when there is none.
     static QString MailProgram();

@@ -1,5 +1,6 @@
 #include "app/report/CReportOptionDlg.h"
 
+#include "app/QtText.h"
 #include "app/report/CReportDlg.h"
 
 #include "platform/config/ProductConfig.h"
@@ -18,11 +19,6 @@
 namespace trelk::report {
 
 namespace {
-
-QString Text(int id)
-{
-    return QString::fromStdString(text::Message(id));
-}
 
 // Icon n of the installed report list strip (25 x 20 pixels each, magenta transparent).
 QIcon StripIcon(int n)
@@ -43,25 +39,25 @@ QIcon StripIcon(int n)
 CReportOptionDlg::CReportOptionDlg(CDataItem root, xml::Document profile, QWidget* parent)
     : QDialog(parent), m_generator(std::move(root), std::move(profile), reports::ReportSettings::Defaults())
 {
-    setWindowTitle(Text(kMsgReports));
+    setWindowTitle(app::Msg(kMsgReports));
 
-    m_prompt = new QLabel(Text(kMsgChooseReport), this);
+    m_prompt = new QLabel(app::Msg(kMsgChooseReport), this);
     m_prompt->setObjectName("prompt");
     m_list = new QListWidget(this);
     m_list->setObjectName("reportList");
     m_list->setIconSize(QSize(25, 20));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAccessibleName(Text(kMsgChooseReport));
+    m_list->setAccessibleName(app::Msg(kMsgChooseReport));
     m_prompt->setBuddy(m_list);
-    new QListWidgetItem(StripIcon(0), Text(kMsgCustomerHandout), m_list);
-    new QListWidgetItem(StripIcon(1), Text(kMsgDetailedReport), m_list);
+    new QListWidgetItem(StripIcon(0), app::Msg(kMsgCustomerHandout), m_list);
+    new QListWidgetItem(StripIcon(1), app::Msg(kMsgDetailedReport), m_list);
     m_list->setCurrentRow(kCustomerHandout);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CReportOptionDlg::OnItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(kMsgOkButton), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(kMsgCancelButton), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(app::Msg(kMsgOkButton), QDialogButtonBox::AcceptRole);
+    buttons->addButton(app::Msg(kMsgCancelButton), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

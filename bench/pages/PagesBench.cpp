@@ -44,7 +44,8 @@ std::unique_ptr<pages::StoreDocument> NineteenChannels()
 void BM_SwitchPageAndBack(benchmark::State& state)
 {
     const auto document = NineteenChannels();
-    pages::ProfileWindowModel window(*document, Install().prompt, CurrentProductSettings(), "help/trelk_en.qch");
+    pages::ProfileWindowModel window(*document, Install().prompt, CurrentProductSettings(),
+                                     "help/trelk_en.qch");
     window.SetPageSize(800, 600);
     window.Open();
     for (auto _ : state) {
@@ -58,13 +59,15 @@ BENCHMARK(BM_SwitchPageAndBack)->Unit(benchmark::kMillisecond);
 void BM_BuildTreeNineteenChannels(benchmark::State& state)
 {
     const auto document = NineteenChannels();
-    pages::ProfileWindowModel window(*document, Install().prompt, CurrentProductSettings(), "help/trelk_en.qch");
+    pages::ProfileWindowModel window(*document, Install().prompt, CurrentProductSettings(),
+                                     "help/trelk_en.qch");
     window.SetPageSize(800, 600);
     for (auto _ : state) {
         window.Tree().BuildTree();
         window.DeliverPosted();
     }
-    state.counters["channels"] = static_cast<double>(window.Tree().Get(window.Tree().ChannelsFolder()).children.size());
+    state.counters["channels"] =
+        static_cast<double>(window.Tree().Get(window.Tree().ChannelsFolder()).children.size());
 }
 BENCHMARK(BM_BuildTreeNineteenChannels)->Unit(benchmark::kMillisecond);
 

@@ -91,8 +91,10 @@ std::string ConfigStore::DefaultMachinePath()
     auto dir = ProgramDirectory();
     if (!dir.empty()) {
         std::error_code ec;
-        for (const auto& candidate :
-             {dir.parent_path() / "machine.conf", dir.parent_path() / "etc/trelk/machine.conf"})
+        // A program in /usr/bin has its configuration in /etc, as GNUInstallDirs puts it.
+        const std::filesystem::path etc =
+            dir.parent_path() == "/usr" ? std::filesystem::path("/etc") : dir.parent_path() / "etc";
+        for (const auto& candidate : {dir.parent_path() / "machine.conf", etc / "trelk/machine.conf"})
             if (std::filesystem::is_regular_file(candidate, ec))
                 return candidate.string();
     }

@@ -2,6 +2,9 @@
 
 #include "platform/config/ConfigStore.h"
 
+#include <cstdlib>
+#include <utility>
+
 namespace trelk::config {
 
 namespace {
@@ -72,6 +75,27 @@ bool SetCurrentLanguage(const std::string& language)
 std::string GetDefaultLanguage()
 {
     return MachineString(kProductKey, kDefaultLanguageValue);
+}
+
+std::string GetEnvironmentLanguage()
+{
+    // The locale's language codes, and the names the installation keys its languages by.
+    static const std::pair<const char*, const char*> kLanguages[] = {
+        {"en", "English"}, {"fr", "French"}, {"de", "German"}, {"es", "Spanish"},
+    };
+    std::string locale;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    const std::string code = locale.substr(0, locale.find_first_of("_.@"));
+    for (const auto& [prefix, language] : kLanguages)
+        if (code == prefix && CurrentConfig().KeyExists(HiveKind::Machine, LanguageKey(language)))
+            return language;
+    return {};
 }
 
 std::string GetHelpFilePath(const std::string& language)

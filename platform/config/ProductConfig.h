@@ -41,6 +41,10 @@ std::string GetCurrentLanguage();
 bool SetCurrentLanguage(const std::string& language);
 // Machine DefaultLanguage.
 std::string GetDefaultLanguage();
+// The installed language the user's locale asks for (LC_ALL, LC_MESSAGES, LANG, the first one
+// set; "fr_FR.UTF-8" asks for French), for a user who has chosen none yet. Empty when the
+// locale names no language or one this installation has no key for.
+std::string GetEnvironmentLanguage();
 
 // The help file of a language (the application passes the language it started with): the
 // install path and the machine HelpFileName of that language; empty when anything is missing.

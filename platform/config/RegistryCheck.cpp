@@ -77,7 +77,10 @@ bool CheckRegistryConfiguration(IPrompt& prompt, int* messageId)
             return FailFatal(prompt, messageId, store.LastError());
 
     if (GetCurrentLanguage().empty()) {
-        std::string language = GetDefaultLanguage();
+        // A user who has chosen no language gets the one of their locale when it is installed.
+        std::string language = GetEnvironmentLanguage();
+        if (language.empty())
+            language = GetDefaultLanguage();
         if (language.empty())
             return FailFatal(prompt, messageId, "No language is set: " + missing(kDefaultLanguageValue));
         if (!SetCurrentLanguage(language))

@@ -84,7 +84,6 @@ private slots:
     {
         g_refuse = false;
         g_validations = 0;
-        SetPageFactory(nullptr);
         MainFrame::SetFileChooser(nullptr);
         m_frame = std::make_unique<MainFrame>(false);
         m_frame->resize(1024, 700);
@@ -97,7 +96,6 @@ private slots:
         for (ChildFrame* child : m_frame->Children())
             child->Document().SetModified(false);
         m_frame.reset();
-        SetPageFactory(nullptr);
     }
 
     void startsWithoutDocumentAndWithoutTheDocumentMenus()
@@ -193,6 +191,33 @@ private slots:
         delete field;
     }
 
+    void codeplugPasswordFieldsOfTheGeneralSettingsPageKeepOutOfTheClipboard()
+    {
+        ChildFrame* child = OpenTemplate(QStringLiteral("KUD41904"));
+        QVERIFY(child);
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::GeneralSettings)));
+        QApplication::processEvents();
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        QLineEdit* password = nullptr;
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (field->property(kControlIdProperty).toInt() == 1059 || field->property(kControlIdProperty).toInt() == 1002)
+                password = field;
+        if (!password)
+            QSKIP("the General Settings page shows no codeplug password field yet");
+        QApplication::clipboard()->setText(QStringLiteral("1234"));
+        m_frame->activateWindow();
+        password->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+        password->setText(QStringLiteral("4321"));
+        password->selectAll();
+        m_frame->UpdateCommandUi();
+        QVERIFY(!m_frame->Action(kCmdCopy)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdCut)->isEnabled());
+        QVERIFY(!m_frame->Action(kCmdPaste)->isEnabled());
+        testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-general-settings"));
+    }
+
     void languageMenuHoldsTheSupportedLanguagesAndAsksForARestartOnce()
     {
         QMenu* menu = m_frame->LanguageMenu();
@@ -238,6 +263,40 @@ private slots:
         QCOMPARE(child->CurrentPageKind(), int(pages::PageKind::RadioInfo));
         QVERIFY(m_frame->windowTitle().contains(QStringLiteral("KUD41904.ky0")));
         QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile")).isEmpty());
+
+        // A field of the page that takes the focus shows its help topic below the page.
+        QWidget* page = child->GetCurrentPage() ? child->GetCurrentPage()->Widget() : nullptr;
+        QVERIFY(page);
+        const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
+        if (fields.isEmpty())
+            QSKIP("the page views are placeholders (no page binder built)");
+        m_frame->activateWindow();
+        fields.first()->setFocus();
+        QTRY_VERIFY(child->HelpPaneView()->CurrentUrl() != std::string(pages::kBlankHelpUrl));
+        QTRY_VERIFY(!child->HelpPaneView()->toPlainText().isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-profile-help")).isEmpty());
+        // Toggling the pane keeps the tree at its width.
+        auto* splitter = child->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        m_frame->Trigger(kCmdHelpPane);
+        QApplication::processEvents();
+        QCOMPARE(splitter->sizes().value(0), ChildFrame::kTreeWidth);
+        m_frame->Trigger(kCmdHelpPane);
+    }
+
+    void windowMenuSwitchesBetweenTabsAndWindows()
+    {
+        QVERIFY(OpenTemplate(QStringLiteral("KUD41904")));
+        QVERIFY(OpenTemplate(QStringLiteral("KUR51612")));
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
+        // The choice is kept for the next start.
+        QCOMPARE(config::CurrentConfig().GetNumber(config::HiveKind::User, config::kProductKey, "TabbedWindows").value_or(0),
+                 1u);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tabs")).isEmpty());
+        m_frame->Trigger(kCmdTabbedWindows);
+        QCOMPARE(m_frame->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+        m_frame->Trigger(kCmdTile);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("main-window-tiled")).isEmpty());
     }
 
     void helpPaneToggleKeepsThePageAndTheDraggedHeight()

@@ -109,10 +109,10 @@ private slots:
             ++m_dialogs;
             if (!m_progressPictured && dialog.Bar()->value() > 0 && dialog.Bar()->value() < 100) {
                 m_progressPictured = true;
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog"), false);
             }
             if (dialog.OkButton()->isEnabled())
-                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"));
+                testing::SaveScreenshot(&dialog, QStringLiteral("progress-dialog-done"), false);
             // Escape and the close button do nothing while the transfer runs.
             if (!dialog.OkButton()->isEnabled()) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(m_frame->CountOpenDocuments(), 1);
         QVERIFY(m_frame->ActiveChild()->Document().IsModified());
         QCOMPARE(m_frame->ActiveChild()->CurrentPageKind(), 0);
+    }
+
+    void resetAndAFactoryResetAnsweredNo()
+    {
+        QVERIFY(StartRadio(QStringLiteral("KUP50273")));
+        QVERIFY(WaitForCable());
+        testing::ScriptedAnswers answers;
+        QCOMPARE(RunCommand(kCmdReset), Outcome::Succeeded);
+        QVERIFY(answers.shown.empty());
+        // Factory Reset asks first; No starts nothing and leaves the commands as they were.
+        QVERIFY(WaitForCable());
+        answers.answers = {PromptAnswer::No};
+        m_frame->Trigger(kCmdFactoryReset);
+        QCOMPARE(answers.Ids(), std::vector<int>{kMsgFactoryResetQuestion});
+        QVERIFY(!m_frame->Orchestrator().IsTransferRunning());
+        m_frame->UpdateCommandUi();
+        QVERIFY(m_frame->Action(kCmdRead)->isEnabled());
+        QVERIFY(m_frame->Action(kCmdFactoryReset)->isEnabled());
     }
 
     void cablePulledInTheMiddleOfAWrite()

@@ -262,6 +262,36 @@ TEST_F(RadioCommand, IdentifyAndCablesSpeakJson)
     EXPECT_EQ(radio["passwordSet"], false);
 }
 
+TEST_F(RadioCommand, ProfileForAnotherRadioIsRefusedNamingBothModels)
+{
+    const pid_t radio = StartRadio(TemplateImage("KUD41904"), {}, "cable0", Path("after.img"));
+    Result write = Trelk({"--yes", "write", TemplateProfile("KUR40800")});
+    EXPECT_EQ(write.code, 1) << write.err;
+    EXPECT_NE(write.err.find(text::FormatMessage(855, "KUR40800", "KUD41904")), std::string::npos) << write.err;
+    StopRadio(radio);
+    EXPECT_TRUE(sim::RadioImageFile::Load(Path("after.img")) == sim::RadioImageFile::Load(TemplateImage("KUD41904")))
+        << "nothing was written";
+}
+
+TEST_F(RadioCommand, DryRunMakesEveryCheckAndWritesNothing)
+{
+    const pid_t radio = StartRadio(TemplateImage("KUD41904"), {}, "cable0", Path("after.img"));
+    std::string text = ProfileText(TemplateProfile("KUD41904"));
+    text = std::regex_replace(text, std::regex("powerupString=\"[^\"]*\""), "powerupString=\"DRYRUN\"");
+    std::ofstream(Path("changed.ky0"), std::ios::binary) << text;
+    Result dry = Trelk({"--yes", "write", "--dry-run", Path("changed.ky0")});
+    EXPECT_EQ(dry.code, 0) << dry.err;
+    EXPECT_NE(dry.err.find("dry run: " + Path("changed.ky0") + " can be written"), std::string::npos) << dry.err;
+    EXPECT_EQ(dry.err.find(text::Message(333)), std::string::npos) << dry.err;
+    // The checks still refuse what a write would refuse.
+    Result refused = Trelk({"--yes", "write", "--dry-run", TemplateProfile("KUR40800")});
+    EXPECT_EQ(refused.code, 1) << refused.err;
+    EXPECT_EQ(Trelk({"write", "--dry-run", "--verify", Path("changed.ky0")}).code, 2);
+    StopRadio(radio);
+    EXPECT_TRUE(sim::RadioImageFile::Load(Path("after.img")) == sim::RadioImageFile::Load(TemplateImage("KUD41904")))
+        << "nothing was written";
+}
+
 TEST_F(RadioCommand, TwoCablesAreRefused)
 {
     StartRadio(TemplateImage("KUD41904"), {}, "cable0");

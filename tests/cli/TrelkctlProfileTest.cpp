@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -44,11 +46,15 @@ TEST_F(TrelkctlProfileTest, ValidateReportsEveryFile)
                         dir + "/missing.ky0");
     EXPECT_EQ(mixed.code, 1);
     EXPECT_NE(mixed.out.find("KUR20400.ky0: ok\n"), std::string::npos) << mixed.out;
-    EXPECT_NE(
-        mixed.out.find("broken.ky0: " + text::Message(135) + "\n(CRadioDataModel::InitialOperaDoc:3) File='"),
-        std::string::npos)
-        << mixed.out;
-    EXPECT_NE(mixed.out.find("missing.ky0: " + text::Message(135)), std::string::npos) << mixed.out;
+    // The user's message and the cause, one line each; the internal trail only with --verbose.
+    std::string invalid = text::Message(135);
+    invalid.pop_back(); // its final full stop gives way to the cause
+    EXPECT_NE(mixed.out.find("broken.ky0: " + invalid + ": Premature end of data"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("missing.ky0: " + invalid + ": "), std::string::npos) << mixed.out;
+    EXPECT_EQ(mixed.out.find("CRadioDataModel::"), std::string::npos) << mixed.out;
+    EXPECT_EQ(std::count(mixed.out.begin(), mixed.out.end(), '\n'), 3) << mixed.out;
+    Outcome verbose = Run("--verbose validate " + dir + "/broken.ky0");
+    EXPECT_NE(verbose.out.find("(CRadioDataModel::InitialOperaDoc:3) File='"), std::string::npos) << verbose.out;
 
     EXPECT_EQ(Run("validate").code, 2);
 }

@@ -203,6 +203,77 @@ TEST_F(Trelkctl, JsonOutputsAreObjectsScriptsCanRead)
     EXPECT_NE(checked["files"][1]["message"], "");
 }
 
+// validate makes every check a write makes, and both give the same reason, in one line that
+// names the element and attribute rather than quoting the source.
+TEST_F(Trelkctl, ValidateAndWriteRefuseWithOneReason)
+{
+    const std::string text = text::ReadTextFile(TRELK_SOURCE_DIR "/data/profiletemplate/KUR20400.ky0").text;
+    std::string far = text;
+    for (size_t at = far.find("<frequency freq=\""); at != std::string::npos; at = far.find("<frequency freq=\"", at + 1))
+        far.replace(at + 17, far.find('"', at + 17) - at - 17, "999000000");
+    std::ofstream(Path("far.xml"), std::ios::binary) << far;
+    std::string oneLine;
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\t')
+            oneLine += c;
+    oneLine.replace(oneLine.find("rx_code=\"0\""), 11, "rx_code=\"banana\"");
+    std::ofstream(Path("one.xml"), std::ios::binary) << oneLine;
+
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {Path("far.xml"), text::Message(511)},
+        {Path("one.xml"), "Element 'channel', attribute 'rx_code': 'banana' is not a valid value"},
+    };
+    for (const auto& c : cases) {
+        Outcome validate = Start("validate " + c.file, Installed());
+        if (validate.code == 3 && validate.err.find("vbscript") != std::string::npos)
+            GTEST_SKIP() << "this build has no script engine";
+        EXPECT_EQ(validate.code, 1) << validate.out;
+        EXPECT_NE(validate.out.find(c.file + ": "), std::string::npos) << validate.out;
+        EXPECT_NE(validate.out.find(c.reason), std::string::npos) << validate.out;
+        EXPECT_LT(validate.out.size(), 400u) << "no kilobyte of source: " << validate.out;
+        Outcome write = Start("--yes write " + c.file, Installed() + " TRELK_CABLE=sim:" + dir);
+        EXPECT_EQ(write.code, 1) << write.err;
+        EXPECT_NE(write.err.find("trelkctl: write: " + c.file + ": "), std::string::npos) << write.err;
+        EXPECT_NE(write.err.find(c.reason), std::string::npos) << write.err;
+    }
+    Outcome unknown = Start("new NOPE -o " + Path("n.ky0"), Installed());
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_NE(unknown.err.find("new: no template or file 'NOPE'; installed templates: KUD21600, KUD41904"),
+              std::string::npos)
+        << unknown.err;
+}
+
+TEST_F(Trelkctl, FirstStartTakesTheLanguageOfTheLocaleWhenInstalled)
+{
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"LANG=fr_FR.UTF-8", "French"}, {"LANG=C LC_MESSAGES=de_DE.UTF-8", "German"},
+        {"LANG=ja_JP.UTF-8", "English"}, {"LANG=C", "English"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string env = std::string("LC_ALL= ") + c.locale + " TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR
+                                "/machine.conf XDG_CONFIG_HOME=" + Path("fresh" + std::to_string(run++));
+        Outcome info = Start("info --json", env);
+        if (info.code == 3 && info.err.find("vbscript") != std::string::npos)
+            GTEST_SKIP() << "this build has no script engine";
+        ASSERT_EQ(info.code, 0) << c.locale << info.err;
+        EXPECT_EQ(nlohmann::json::parse(info.out)["currentLanguage"], c.language) << c.locale;
+    }
+    // trelkctl's own lines speak the user's language with the program's messages.
+    const std::string french = "LC_ALL= LANG=fr_FR.UTF-8 TRELK_MACHINE_CONFIG=" TRELK_BUILD_DIR
+                               "/machine.conf XDG_CONFIG_HOME=" + Path("french") + " TRELK_CABLE=sim:" + dir;
+    Outcome read = Start("read -o " + Path("x.ky0"), french);
+    EXPECT_EQ(read.code, 1);
+    EXPECT_NE(read.err.find("trelkctl: read: aucun câble de programmation n'est branché"), std::string::npos)
+        << read.err;
+}
+
 TEST_F(Trelkctl, EncodeRefusesWhatNoReaderWouldTake)
 {
     // Half the limit in ASCII gives a saved form two bytes above it.

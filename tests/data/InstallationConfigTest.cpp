@@ -79,6 +79,19 @@ TEST(Translations, CoverEveryEnglishMessageWithMatchingConversions)
     }
 }
 
+// Numbers shown as texts follow the language's decimal separator (French and German: comma).
+TEST(Translations, WriteNumbersWithTheLanguagesDecimalSeparator)
+{
+    for (const char* file : {"lang/trelk_fr.txt", "lang/trelk_de.txt"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::pair<int, std::string>> entries;
+        ASSERT_TRUE(trelk::text::ParseLanguageResource(ReadFile(DataPath(file)), &entries).loaded);
+        auto entry = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == 189; });
+        ASSERT_NE(entry, entries.end());
+        EXPECT_EQ(entry->second, "12,5");
+    }
+}
+
 TEST(Translations, KeepTheButtonListReadableOnceItsFeatureNamesAreTranslated)
 {
     // The Buttons page replaces these English names in the whole button list text by the

@@ -1,10 +1,10 @@
 // Edit sessions over the installed rule script: a hook's question is asked once through the
 // prompt, Yes offers the write again, No leaves the profile untouched; refusals carry the
 // script's message; every accepted write reaches the change listener.
-#include "model/CRadioDataModel.h"
 #include "model/EditSession.h"
-#include "model/StartupCore.h"
+#include "model/CRadioDataModel.h"
 #include "model/ProductSettings.h"
+#include "model/StartupCore.h"
 #include "platform/text/StringTable.h"
 #include "tests/model/StoreFixture.h"
 
@@ -30,7 +30,10 @@ protected:
 
     CDataItem Root() const { return store.GetRootDataItem(); }
     CDataItem Channels() const { return Root().GetChildByName("channels"); }
-    std::int64_t InUse() const { return Root().GetChildByName("setting").GetAttributeNumber("numberChannels"); }
+    std::int64_t InUse() const
+    {
+        return Root().GetChildByName("setting").GetAttributeNumber("numberChannels");
+    }
     std::string Name(int index) const { return Channels().GetChildByIndex(index).GetAttributeText("name"); }
 
     ScopedConfig config{TRELK_DATA_DIR};
@@ -90,7 +93,8 @@ TEST_F(EditSessionTest, RefusalsCarryAndShowTheScriptsMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         prompt.shown.clear();
-        EditResult result = session.SetAttributeValue(Channels().GetChildByIndex(0), "name", xml::TypedValue(c.value));
+        EditResult result =
+            session.SetAttributeValue(Channels().GetChildByIndex(0), "name", xml::TypedValue(c.value));
         EXPECT_TRUE(result.Refused());
         EXPECT_EQ(result.messageId, c.message);
         EXPECT_EQ(prompt.Ids(), std::vector<int>{c.message});
@@ -98,7 +102,8 @@ TEST_F(EditSessionTest, RefusalsCarryAndShowTheScriptsMessage)
     }
     EXPECT_EQ(changes, 0);
 
-    EXPECT_TRUE(session.SetAttributeValue(Channels().GetChildByIndex(0), "name", xml::TypedValue("GATE")).Accepted());
+    EXPECT_TRUE(
+        session.SetAttributeValue(Channels().GetChildByIndex(0), "name", xml::TypedValue("GATE")).Accepted());
     EXPECT_EQ(Name(0), "GATE");
     EXPECT_EQ(changes, 1);
 }

@@ -7,6 +7,7 @@
 #include "pages/CChannelView.h"
 #include "pages/CFrequencyView.h"
 #include "pages/ProfileWindowModel.h"
+#include "tests/pages/WindowDocument.h"
 #include "tests/support/RadioCommandFixture.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/ScopedConfig.h"
@@ -20,23 +21,6 @@ using pages::CChannelView;
 using pages::CFrequencyView;
 using pages::PageKind;
 
-// The profile window's view of a real profile document.
-class WindowDocument final : public pages::ProfileWindowModel::IDocument {
-public:
-    explicit WindowDocument(ProfileDocument& document) : m_document(document) {}
-    const CDataItem& Root() const override { return m_document.Root(); }
-    bool IsModified() const override { return m_document.IsModified(); }
-    void SetModified(bool modified) override { m_document.SetModified(modified); }
-    std::string ProfileXml() const override { return m_document.Store().GetProfileDocument().Xml(); }
-    bool RestoreProfileXml(const std::string& xml) override
-    {
-        return m_document.Store().LoadProfile(xml, false);
-    }
-
-private:
-    ProfileDocument& m_document;
-};
-
 class ChannelRadioEndToEnd : public RadioCommand {};
 
 TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
@@ -49,7 +33,7 @@ TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
     ProfileDocument document(&prompt);
     ASSERT_TRUE(document.NewFromTemplate(TemplateProfile("KUD41904")));
     {
-        WindowDocument windowDocument(document);
+        testing::WindowDocument windowDocument(document);
         pages::ProfileWindowModel window(windowDocument, prompt, CurrentProductSettings(), "help");
         window.SetPageSize(700, 500);
         window.Open();

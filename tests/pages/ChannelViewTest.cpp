@@ -247,6 +247,7 @@ TEST_F(ChannelViewTest, NameIsTrimmedCheckedAndRestoredWhenRefused)
     EXPECT_EQ(Stored("name", 1), "GATE 12");
     EXPECT_EQ(Form().Text(C::kName), "GATE 12");
     EXPECT_EQ(Form().Text(C::kTitle), "GATE 12 (2)");
+    EXPECT_EQ(Tree().Get(Tree().ChannelItem(1)).text, "GATE 12") << "the tree shows the new name";
 
     struct Case {
         const char* typed;
@@ -343,6 +344,42 @@ TEST_F(ChannelViewTest, FrenchShowsItsSeparatorAndTexts)
     EXPECT_EQ(Items(C::kRxCode)[12], "12 - 100,0 Hz");
     EXPECT_EQ(Form().Text(C::kNameLabel), text::Message(kMsgNameLabel));
     EXPECT_NE(text::Message(kMsgNameLabel), "Name") << "the French resource names the label";
+}
+
+TEST_F(ChannelViewTest, UndoPutsTheChannelAndItsPageBack)
+{
+    Open("KUD41904");
+    ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(2)));
+    ASSERT_TRUE(Form().Choose(C::kRxCode, 12));
+    ASSERT_TRUE(Form().Tick(C::kAutoScan, true));
+    ASSERT_EQ(Stored("rx_code", 2), "12");
+    ASSERT_TRUE(window->Undo());
+    window->DeliverPosted();
+    EXPECT_EQ(Stored("autoScan", 2), "0");
+    EXPECT_EQ(Stored("rx_code", 2), "12");
+    auto* shown = dynamic_cast<CChannelView*>(window->CurrentPage());
+    ASSERT_NE(shown, nullptr) << "the same channel's page is shown again";
+    EXPECT_EQ(shown->ChannelIndex(), 2);
+    EXPECT_FALSE(Form().Checked(C::kAutoScan));
+    ASSERT_TRUE(window->Undo());
+    window->DeliverPosted();
+    EXPECT_EQ(Stored("rx_code", 2), "0");
+    EXPECT_EQ(Shown(C::kRxCode), "No PL/DPL code");
+    ASSERT_TRUE(window->Redo());
+    window->DeliverPosted();
+    EXPECT_EQ(Shown(C::kRxCode), "12 - 100.0 Hz");
+}
+
+// A channel the data layer cannot read does not take the window down: the tree says why.
+TEST_F(ChannelViewTest, AnUnreadableChannelIsReportedWhenSelected)
+{
+    Open("KUD41904");
+    Channel(3).Element().RemoveAttribute("rx_code");
+    Tree().SelectItem(Tree().ChannelItem(3));
+    window->DeliverPosted();
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgMissingAttribute});
+    ASSERT_TRUE(Tree().SelectItem(Tree().ChannelItem(2)));
+    EXPECT_NE(dynamic_cast<CChannelView*>(window->CurrentPage()), nullptr);
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST(CollapseTest, AHiddenLastControlMovesTheFollowingRunsUpByItsHeightAndTheGap
 {
     Form form;
     Build(form, {{2, 80}, {3, 110, 20, 24}, {4, 160}, {5, 190}});
-    const LayoutEntry table[] = {{kTitle, LayoutKind::Heading}, {2}, {3}, {3, LayoutKind::RunBreak}, {4}, {5}, {0}};
+    const LayoutEntry table[] = {
+        {kTitle, LayoutKind::Heading}, {2}, {3}, {3, LayoutKind::RunBreak}, {4}, {5}, {0}};
     form.SetVisible(3, false);
     Collapse(form, table);
     EXPECT_EQ(Top(form, 4), 160 - 25 - (24 + 15));
@@ -124,7 +125,8 @@ TEST(CollapseTest, AFixedControlStaysAndStopsTheOffset)
 {
     Form form;
     Build(form, {{2, 80}, {3, 110}, {4, 140}});
-    const LayoutEntry table[] = {{kTitle, LayoutKind::Heading}, {2}, {3, LayoutKind::Ordinary, LayoutColumn::Full, true}, {4}, {0}};
+    const LayoutEntry table[] = {
+        {kTitle, LayoutKind::Heading}, {2}, {3, LayoutKind::Ordinary, LayoutColumn::Full, true}, {4}, {0}};
     Collapse(form, table);
     EXPECT_EQ(Top(form, 2), 55);
     EXPECT_EQ(Top(form, 3), 110);
@@ -138,7 +140,8 @@ TEST(FrameTest, AHiddenGroupFrameTakesItsMembersWithIt)
     form.Add(10, ControlKind::GroupFrame, {20, 90, 180, 100});
     form.Add(11, ControlKind::List, {30, 100, 160, 20});
     form.Add(12, ControlKind::List, {30, 200, 160, 20}); // below the frame
-    const LayoutEntry table[] = {{kTitle, LayoutKind::Heading}, {10, LayoutKind::GroupFrame}, {11}, {12}, {0}};
+    const LayoutEntry table[] = {
+        {kTitle, LayoutKind::Heading}, {10, LayoutKind::GroupFrame}, {11}, {12}, {0}};
     form.SetVisible(10, false);
     layout::HideInsideHiddenFrames(form, table);
     EXPECT_FALSE(form.IsVisible(11));
@@ -152,7 +155,7 @@ TEST(CentreTest, TheTitleSpansTheWiderOfPageAndControlsAndTheControlsStayUnderIt
         int titleWidth;
         int firstLeft; // of control 2 after centring
     } cases[] = {
-        {200, 330, 15 + 15},       // narrow page: title = controls + 30, page scrolls
+        {200, 330, 15 + 15},        // narrow page: title = controls + 30, page scrolls
         {800, 770, 15 + 385 - 150}, // wide page: title = page - 30, controls centred under it
     };
     for (const Case& c : cases) {

@@ -12,8 +12,14 @@ struct Recorder : IFormObserver {
     std::vector<ControlId> added;
     std::vector<std::pair<ControlId, bool>> focus;
     void OnControlAdded(const Form&, ControlId id) override { added.push_back(id); }
-    void OnControlChanged(const Form&, ControlId id, unsigned what) override { changes.push_back({id, what}); }
-    void OnFocusRequested(const Form&, ControlId id, bool selectAll) override { focus.push_back({id, selectAll}); }
+    void OnControlChanged(const Form&, ControlId id, unsigned what) override
+    {
+        changes.push_back({id, what});
+    }
+    void OnFocusRequested(const Form&, ControlId id, bool selectAll) override
+    {
+        focus.push_back({id, selectAll});
+    }
 };
 
 class FormTest : public ::testing::Test {
@@ -51,12 +57,12 @@ TEST_F(FormTest, ActionsAControlCannotTakeNeverReachThePage)
     form.SetReadOnly(2, true);
     form.SetEnabled(4, false);
     form.SetVisible(5, false);
-    EXPECT_FALSE(form.Type(2, "x"));         // read-only field
-    EXPECT_FALSE(form.Press(4));             // disabled button
-    EXPECT_FALSE(form.Tick(5, true));        // hidden check box
-    EXPECT_FALSE(form.Choose(3, 2));         // no such entry
-    EXPECT_FALSE(form.Press(3));             // a list is not a button
-    EXPECT_FALSE(form.Type(99, "x"));        // no such control
+    EXPECT_FALSE(form.Type(2, "x"));  // read-only field
+    EXPECT_FALSE(form.Press(4));      // disabled button
+    EXPECT_FALSE(form.Tick(5, true)); // hidden check box
+    EXPECT_FALSE(form.Choose(3, 2));  // no such entry
+    EXPECT_FALSE(form.Press(3));      // a list is not a button
+    EXPECT_FALSE(form.Type(99, "x")); // no such control
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(form.Text(2), "");
     EXPECT_TRUE(form.FocusOn(2)) << "a read-only field can still be focused and read";

@@ -237,5 +237,23 @@ TEST_F(FrequencyViewTest, TheScriptsQuestionDecidesTheSave)
     }
 }
 
+// Where the settings hide the compander, the table has no compander column and the power
+// column takes its room.
+TEST_F(FrequencyViewTest, WithoutTheCompanderListTheTableHasFourColumns)
+{
+    xml::Node compander = CurrentProductSettings().VisibilitySettings().SelectSingleNode(
+        "//dfns:Americas/dfns:Frequency/dfns:Control[@ID='1068']");
+    ASSERT_FALSE(compander.IsNull());
+    compander.SetAttribute("isVisible", "0");
+    Open("KUD41904");
+    ShowTable();
+    compander.SetAttribute("isVisible", "1");
+    const auto& table = Form().Get(C::kTable);
+    ASSERT_EQ(table.columns.size(), 4u);
+    EXPECT_EQ(table.columns[3].width, table.rect.width * (35 + 12) / 100 - 6);
+    EXPECT_EQ(TableRow(0).size(), 4u);
+    EXPECT_FALSE(Form().IsVisible(C::kCompander));
+}
+
 } // namespace
 } // namespace trelk::testing

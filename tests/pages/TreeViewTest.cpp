@@ -310,6 +310,16 @@ TEST_F(TreeViewTest, UndoAndRedoWalkBackToTheProfileAsOpened)
     EXPECT_FALSE(window->CanRedo());
 }
 
+TEST_F(TreeViewTest, AChannelRenamedOnItsPageShowsItsNewNameInTheTree)
+{
+    OpenTemplate("KUD41904.ky0");
+    ASSERT_TRUE(window->Session().SetAttributeValue(Channel(4), "name", xml::TypedValue("PIER")).Accepted());
+    window->NotifyPageUpdate(window->CurrentPage(),
+                             pages::MakeUpdateHint(pages::UpdateOperation::Rename, PageKind::Channel, 4));
+    EXPECT_EQ(Tree().Get(Tree().ChannelItem(4)).text, "PIER");
+    EXPECT_EQ(ChannelTexts().size(), 8u);
+}
+
 TEST_F(TreeViewTest, UndoingBackToASavedStateClearsTheModifiedMark)
 {
     OpenTemplate("KUD41904.ky0");

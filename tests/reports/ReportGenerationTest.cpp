@@ -139,6 +139,29 @@ TEST_F(ReportTest, ProfileTextIsNeverMarkup)
     }
 }
 
+TEST_F(ReportTest, EveryModelTemplateGivesBothReports)
+{
+    ASSERT_TRUE(config::SetDealerInfo("English", {"a", "b", "c"}));
+    int models = 0;
+    for (const auto& entry : fs::directory_iterator(TRELK_DATA_DIR "/profiletemplate")) {
+        if (entry.path().extension() != ".ky0")
+            continue;
+        ++models;
+        const std::string model = entry.path().filename().string();
+        SCOPED_TRACE(model);
+        reports::CReportGenerator generator = Generator(model);
+        for (ReportKind kind : {ReportKind::Detailed, ReportKind::Handout}) {
+            std::optional<std::string> html = generator.MakeHtml(kind);
+            ASSERT_TRUE(html);
+            EXPECT_NE(html->find(model.substr(0, 8)), std::string::npos);
+            EXPECT_EQ(html->find("$#"), std::string::npos);
+            EXPECT_EQ(html->find("ABCDEFG"), std::string::npos);
+        }
+    }
+    EXPECT_GE(models, 9);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(ReportTest, WrittenReportStartsWithTheByteOrderMark)
 {
     std::optional<reports::WrittenReport> written = Generator("KUD41904.ky0").MakeReport(ReportKind::Detailed);

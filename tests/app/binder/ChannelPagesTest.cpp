@@ -8,6 +8,7 @@
 #include "app/PageSeam.h"
 #include "app/binder/InstallBinder.h"
 #include "document/ProfileDocument.h"
+#include "pages/PageKind.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 

@@ -5,7 +5,9 @@
 #include "app/binder/FormView.h"
 #include "app/binder/FormWidgets.h"
 #include "pages/Form.h"
+#include "platform/base/CZantTrelkException.h"
 #include "tests/app/support/Screenshots.h"
+#include "tests/support/RecordingPrompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -188,6 +190,12 @@ private slots:
         QVERIFY(has(EventKind::Pressed, kButton));
         QVERIFY(has(EventKind::SelectionMade, kTable));
         QVERIFY(has(EventKind::DoubleClicked, kTable));
+        Widget<QComboBox>(kList)->showPopup();
+        Widget<QComboBox>(kList)->hidePopup();
+        seen.clear();
+        for (const FormEvent& e : m_events)
+            seen.emplace_back(e.kind, e.id);
+        QVERIFY(has(EventKind::ListOpened, kList));
         // Leaving the edit field named the control that took the focus.
         const auto left = std::find_if(m_events.rbegin(), m_events.rend(), [](const FormEvent& e) {
             return e.kind == EventKind::FocusLost && e.id == kEdit;
@@ -211,6 +219,40 @@ private slots:
         QVERIFY(!view.WidgetOf(kEdit)->isVisible());
         QVERIFY(view.WidgetOf(kLabel)->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(view.WidgetOf(kLabel))->text(), QStringLiteral("Shown"));
+    }
+
+    void aLargerFontScalesThePageAlike()
+    {
+        QWidget window;
+        QFont big = window.font();
+        big.setPixelSize(32); // twice the font the page positions were made for
+        window.setFont(big);
+        Form form;
+        Build(form);
+        binder::FormView view(form, &window);
+        QVERIFY(view.Scale().Factor() > 1.5);
+        QCOMPARE(view.WidgetOf(kEdit)->geometry(), view.Scale().ToScreen(form.Get(kEdit).rect));
+
+        const binder::PageScale twice(2.0);
+        QCOMPARE(twice.ToScreen(pages::Rect{180, 60, 200, 22}), QRect(360, 120, 400, 44));
+        QCOMPARE(twice.ToPage(1000), 500);
+        QCOMPARE(binder::PageScale(0.5).Factor(), 1.0); // never smaller than the page was drawn
+    }
+
+    void aFaultInAHandlerIsShownAndTheWindowGoesOn()
+    {
+        testing::RecordingPrompt prompt;
+        testing::ScopedPrompt scoped(prompt);
+        m_form->SetHandler([](const FormEvent& e) {
+            if (e.kind == EventKind::Pressed)
+                throw std::out_of_range("a page's fault");
+            if (e.kind == EventKind::Toggled)
+                throw CZantTrelkException(133, "CTestView::OnToggle", 1, "Name='x'");
+        });
+        QTest::mouseClick(Widget<QPushButton>(kButton), Qt::LeftButton);
+        QTest::mouseClick(Widget<QCheckBox>(kCheck), Qt::LeftButton);
+        QCOMPARE(prompt.Ids(), (std::vector<int>{131, 133}));
+        QVERIFY(m_view->isVisible());
     }
 
     void aNoPasteFieldRefusesTheClipboard()

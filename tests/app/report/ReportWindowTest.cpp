@@ -18,6 +18,7 @@
 #include "model/StartupCore.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/StringTable.h"
 #include "reports/CReportGenerator.h"
 #include "reports/PrintMargins.h"
 #include "tests/app/support/Screenshots.h"
@@ -428,6 +429,26 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    void germanTextsFitTheButtons()
+    {
+        QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
+        Load("KUD41904.ky0");
+        CReportDlg window(Written(reports::ReportKind::Detailed));
+        report::CReportOptionDlg chooser(m_store->GetRootDataItem(), m_store->GetProfileDocument());
+        text::UnloadLanguageResource();
+        window.show();
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Berichte"));
+        QCOMPARE(window.Button(CReportDlg::kSaveAs)->text(), QStringLiteral("Speichern unter"));
+        for (CReportDlg::ButtonId id : {CReportDlg::kPrintPreview, CReportDlg::kPrint, CReportDlg::kMail,
+                                        CReportDlg::kSaveAs, CReportDlg::kClose})
+            QVERIFY(window.Button(id)->width() >= window.Button(id)->sizeHint().width());
+        QCOMPARE(chooser.List()->item(1)->text(), QStringLiteral("Ausf\u00fchrlicher Bericht"));
+        SaveScreenshot(&window, "report-detailed-german");
+        SaveScreenshot(&chooser, "report-chooser-german");
+    }
+
     void saveAsWritesHtmlOrPdf()
     {
         Load("KUD41904.ky0");
@@ -441,6 +462,21 @@ private slots:
 
         QVERIFY(window.SaveReportAs(copies + "/handout.pdf"));
         QVERIFY(ReadAll(copies + "/handout.pdf").startsWith("%PDF"));
+
+        // The button: the proposed name is the report's, in the home directory; a name
+        // without a suffix is saved as HTML; Cancel saves nothing.
+        QString proposed;
+        QString answer = copies + "/by-button";
+        CReportDlg::SetSaveAsChooser([&](const QString& offered) {
+            proposed = offered;
+            return answer;
+        });
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        QCOMPARE(proposed, QDir::home().filePath("Customer Handout.htm"));
+        QCOMPARE(ReadAll(copies + "/by-button.htm"), ReadAll(input.path));
+        answer.clear();
+        QTest::mouseClick(window.Button(CReportDlg::kSaveAs), Qt::LeftButton);
+        CReportDlg::SetSaveAsChooser(nullptr);
 
         m_prompt.shown.clear();
         QVERIFY(!window.SaveReportAs(m_dir + "/no/such/dir/x.pdf"));

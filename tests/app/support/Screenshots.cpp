@@ -12,13 +12,13 @@ QString ScreenshotDirectory()
     return QStringLiteral(TRELK_BUILD_DIR "/screenshots");
 }
 
-QString SaveScreenshot(QWidget* widget, const QString& name)
+QString SaveScreenshot(QWidget* widget, const QString& name, bool settle)
 {
     if (!widget)
         return QString();
     QDir().mkpath(ScreenshotDirectory());
     // Pending layout requests and paints first.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; settle && i < 3; ++i)
         QApplication::processEvents();
     widget->ensurePolished();
     const QPixmap picture = widget->grab();
