@@ -720,6 +720,16 @@ void CheckAgainstFrequencies(const Profile& p, const PlannedChannel& plan, Probl
             if (std::string_view(v.attribute) == column)
                 problems.push_back({plan.row, v.column, text::Message(kMsgCsvRepeaterSameFrequency)});
     }
+    // Without repeater operation the radio transmits with the receive settings (a save copies
+    // them over): a transmit setting that changes to something else cannot be held.
+    if (p.Flag(at::kDisableRepeaterFeature))
+        for (auto [transmit, receive] : {std::pair{at::kTxFreqNdx, at::kRxFreqNdx}, std::pair{at::kTxCode, at::kRxCode},
+                                         std::pair{at::kTxBw, at::kRxBw},
+                                         std::pair{at::kRepeaterPower, at::kTalkaroundPower}})
+            for (const auto& v : plan.values)
+                if (std::string_view(v.attribute) == transmit && v.value != final(receive) &&
+                    !(existing && v.value == p.Number(c, transmit)))
+                    problems.push_back({plan.row, v.column, text::Message(kMsgCsvNoRepeater)});
     const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
     struct Side {
         const char* frequency;

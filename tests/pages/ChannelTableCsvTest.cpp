@@ -198,6 +198,11 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
         Open("KUD41904");
         EXPECT_EQ(Problems(Import(heading + c.rows, Layout::Trelk)), c.problems) << c.rows;
     }
+    // A model without repeater operation sends on its receive settings.
+    Open("KUD21600");
+    EXPECT_EQ(Problems(Import("Channel,Transmit code,Receive code\r\n1,12,\r\n2,12,12\r\n", Layout::Trelk)),
+              "row 2, column Transmit code: " + text::Message(kMsgCsvNoRepeater) + "\n");
+
     Open("KUD41904");
     EXPECT_EQ(Problems(Import("Channel,Nmae\r\n1,X\r\n", Layout::Trelk)), "row 1, column Nmae: unknown column\n");
     EXPECT_EQ(Problems(Import("Name\r\nX\r\n", Layout::Trelk)), "row 1: the file has no column Channel\n");
