@@ -258,5 +258,19 @@ TEST_F(ChannelTableCsvTest, PresetQuestionAnsweredNoCancels)
     EXPECT_EQ(Child("setting").GetChildByIndex(0).GetAttributeText("channel"), "1");
 }
 
+TEST_F(ChannelTableCsvTest, AddedChannelTakesTheRulesOfItsFrequencyEntry)
+{
+    // 8 channels in use; the ninth slot is added by the channel list's hook (high power, on the
+    // first frequency) and then moved to a low-power-only entry, which brings low power.
+    Open("KUD41904");
+    PokeChannel(8, "rx_freq_ndx", "20");
+    const auto result = Import("Channel,Name,Receive frequency (MHz)\r\n9,ANNEX,467.762500\r\n", Layout::Trelk);
+    ASSERT_TRUE(result.Ok()) << Problems(result);
+    EXPECT_EQ(result.channelsInUse, 9);
+    EXPECT_EQ(Stored("name", 8), "ANNEX");
+    EXPECT_EQ(Stored("rx_freq_ndx", 8), "20");
+    EXPECT_EQ(Stored("talkaround_power", 8), "0");
+}
+
 } // namespace
 } // namespace trelk::testing
