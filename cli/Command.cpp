@@ -4,6 +4,8 @@
 #include "platform/base/CZantTrelkException.h"
 #include "platform/text/TextFile.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -193,48 +195,51 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
                      std::initializer_list<const char*> flagOptions)
 {
     ParsedArgs parsed;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        bool inlineValue = false;
-        if (arg.compare(0, 2, "--") == 0) {
-            size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                name = arg.substr(0, equals);
-                value = arg.substr(equals + 1);
-                inlineValue = true;
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            value = arg.substr(2);
-            inlineValue = true;
-        }
-        if (Among(name, valueOptions)) {
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    parsed.error = "option " + name + " needs a value";
-                    return parsed;
-                }
-                value = args[++i];
-            }
-            parsed.options.emplace_back(name, value);
-        } else if (Among(name, flagOptions) && !inlineValue) {
-            parsed.options.emplace_back(name, "");
-        } else {
-            parsed.error = "unknown option " + OptionForMessage(arg);
+    // The words after "--" are operands whatever they look like; the parser sees those before.
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    const std::vector<std::string> words(args.begin(), end);
+    for (const std::string& word : words) {
+        // A flag takes no value, not even as "--json=yes".
+        const size_t equals = word.find('=');
+        if (word.compare(0, 2, "--") == 0 && equals != std::string::npos &&
+            Among(word.substr(0, equals), flagOptions)) {
+            parsed.error = "unknown option " + OptionForMessage(word);
             return parsed;
         }
     }
+
+    CLI::App parser;
+    parser.set_help_flag();
+    parser.allow_extras();
+    // Each option is recorded as it is met, so that the last of "-o A --output B" wins.
+    for (const char* name : valueOptions)
+        parser
+            .add_option_function<std::string>(
+                name, [&parsed, name](const std::string& value) { parsed.options.emplace_back(name, value); })
+            ->trigger_on_parse();
+    for (const char* name : flagOptions)
+        parser.add_flag_callback(name, [&parsed, name] { parsed.options.emplace_back(name, ""); })
+            ->trigger_on_parse();
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    try {
+        parser.parse(reversed);
+    } catch (const CLI::ArgumentMismatch&) {
+        // Only an option at the end of the words can be short of its value.
+        parsed.error = "option " + (words.empty() ? std::string() : OptionForMessage(words.back())) + " needs a value";
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        parsed.error = e.what();
+        return parsed;
+    }
+    for (const std::string& word : parser.remaining()) {
+        if (word.size() >= 2 && word[0] == '-') {
+            parsed.error = "unknown option " + OptionForMessage(word);
+            return parsed;
+        }
+        parsed.operands.push_back(word);
+    }
+    if (end != args.end())
+        parsed.operands.insert(parsed.operands.end(), end + 1, args.end());
     return parsed;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/text/AtomicFile.h"
 #include "platform/text/StringTable.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -53,62 +55,107 @@ void PrintGeneralUsage(std::ostream& out)
     }
 }
 
+const char* kHelpUsage = R"(Usage: trelkctl help [COMMAND]
+
+Shows the general help, or with COMMAND that command's help (the same as
+trelkctl COMMAND --help).
+)";
+
+struct GlobalFlags {
+    bool yes = false;
+    bool quiet = false;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The global options are taken wherever they stand before "--": on the program and on every
+// command alike, so "-yf" gives -y to the program and -f to the command. Everything else is
+// left, in order, for the command's own options and operands.
+void AddGlobalFlags(CLI::App& app, GlobalFlags& flags)
+{
+    app.set_help_flag(); // the help texts are trelkctl's own
+    app.allow_extras();
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_flag("-y,--yes", flags.yes)->multi_option_policy(last);
+    app.add_flag("-q,--quiet", flags.quiet)->multi_option_policy(last);
+    app.add_flag("--verbose", flags.verbose)->multi_option_policy(last);
+    app.add_flag("-h,--help", flags.help)->multi_option_policy(last);
+    app.add_flag("--version", flags.version)->multi_option_policy(last);
+}
+
+int UnknownOption(const std::string& arg)
+{
+    std::cerr << "trelkctl: unknown option " << trelk::cli::OptionForMessage(arg) << " (see trelkctl --help)\n";
+    return trelk::cli::kExitUsage;
+}
+
+int UnknownCommand(const std::string& name)
+{
+    std::cerr << "trelkctl: unknown command '" << name << "' (see trelkctl --help)\n";
+    return trelk::cli::kExitUsage;
+}
+
 int Dispatch(int argc, char** argv, std::string& commandName)
 {
     using namespace trelk::cli;
-    bool yes = false;
-    bool help = false;
-    bool quiet = false;
-    bool verbose = false;
-    bool optionsEnded = false;
-    std::string name;
-    std::vector<std::string> args;
     std::vector<std::string> words(argv + 1, argv + argc);
-    for (size_t i = 0; i < words.size(); ++i) {
-        std::string arg = words[i];
-        // "-yf": the global flags at its start are taken here, the rest goes on as "-f".
-        if (!optionsEnded && arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
-            std::string_view("yqh").find(arg[1]) != std::string_view::npos) {
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
-            arg = arg.substr(0, 2);
-        }
-        // The build makes the manual page and the completion script from the program itself.
-        if (i == 0 && words.size() == 1 && arg == "--man-page") {
-            std::ostringstream usage;
-            PrintGeneralUsage(usage);
-            WriteManPage(std::cout, usage.str());
-            return kExitOk;
-        }
-        if (i == 0 && words.size() == 1 && arg == "--bash-completion") {
-            WriteBashCompletion(std::cout);
-            return kExitOk;
-        }
-        if (!optionsEnded && arg == "--version") {
-            std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
-            return kExitOk;
-        } else if (!optionsEnded && (arg == "--yes" || arg == "-y")) {
-            yes = true;
-        } else if (!optionsEnded && (arg == "--quiet" || arg == "-q")) {
-            quiet = true;
-        } else if (!optionsEnded && arg == "--verbose") {
-            verbose = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            help = true;
-        } else if (name.empty() && !optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            std::cerr << "trelkctl: unknown option " << OptionForMessage(arg) << " (see trelkctl --help)\n";
-            return kExitUsage;
-        } else if (name.empty() && arg != "--") {
-            name = arg;
-        } else {
-            if (arg == "--")
-                optionsEnded = true;
-            if (!name.empty())
-                args.push_back(arg);
-        }
+    // The build makes the manual page and the completion script from the program itself.
+    if (words.size() == 1 && words[0] == "--man-page") {
+        std::ostringstream usage;
+        PrintGeneralUsage(usage);
+        WriteManPage(std::cout, usage.str());
+        return kExitOk;
     }
+    if (words.size() == 1 && words[0] == "--bash-completion") {
+        WriteBashCompletion(std::cout);
+        return kExitOk;
+    }
+    // After "--" nothing is an option: those words go to the command as they are.
+    const auto optionsEnd = std::find(words.begin(), words.end(), std::string("--"));
+    const std::vector<std::string> tail(optionsEnd, words.end());
+    words.erase(optionsEnd, words.end());
+
+    GlobalFlags flags;
+    CLI::App parser("", "trelkctl");
+    AddGlobalFlags(parser, flags);
+    parser.require_subcommand(0, 1); // a command name after the command is an operand
+    for (const CommandInfo& command : Commands())
+        AddGlobalFlags(*parser.add_subcommand(command.name, command.summary), flags);
+    AddGlobalFlags(*parser.add_subcommand("help", "show the help of trelkctl or of a command"), flags);
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    try {
+        parser.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "trelkctl: " << e.what() << " (see trelkctl --help)\n";
+        return kExitUsage;
+    }
+    if (flags.version) {
+        std::cout << "trelkctl (Trelk) " << TRELK_VERSION << "\n";
+        return kExitOk;
+    }
+    const std::vector<std::string> unclaimed = parser.remaining(false);
+    if (!unclaimed.empty() && unclaimed.front().size() > 1 && unclaimed.front()[0] == '-')
+        return UnknownOption(unclaimed.front());
+    if (!unclaimed.empty())
+        return UnknownCommand(unclaimed.front());
+    const std::vector<CLI::App*> chosen = parser.get_subcommands();
+    std::string name = chosen.empty() ? std::string() : chosen.front()->get_name();
+    std::vector<std::string> args = chosen.empty() ? std::vector<std::string>() : chosen.front()->remaining(false);
+    args.insert(args.end(), tail.begin(), tail.end());
+    if (name.empty() && tail.size() > 1) { // "trelkctl -- decode x": the command, then operands only
+        name = tail[1];
+        args.assign(tail.begin() + 2, tail.end());
+        args.insert(args.begin(), "--");
+    }
+    bool help = flags.help;
     if (name == "help") {
         help = true;
         name = args.empty() ? std::string() : args.front();
+        if (name == "help") {
+            std::cout << kHelpUsage;
+            return kExitOk;
+        }
     }
     if (name.empty()) {
         PrintGeneralUsage(help ? std::cout : std::cerr);
@@ -116,18 +163,16 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     }
     commandName = name;
     const CommandInfo* command = FindCommand(name);
-    if (!command) {
-        std::cerr << "trelkctl: unknown command '" << name << "' (see trelkctl --help)\n";
-        return kExitUsage;
-    }
+    if (!command)
+        return UnknownCommand(name);
     if (help) {
         std::cout << command->usage;
         return kExitOk;
     }
 
-    StderrPrompt prompt(std::cerr, yes, quiet);
+    StderrPrompt prompt(std::cerr, flags.yes, flags.quiet);
     trelk::SetCurrentPrompt(&prompt);
-    CommandContext context{args, std::cin, std::cout, std::cerr, yes, quiet, verbose};
+    CommandContext context{args, std::cin, std::cout, std::cerr, flags.yes, flags.quiet, flags.verbose};
     int code = command->run(context);
     trelk::SetCurrentPrompt(nullptr);
     if (code == kExitFailure && prompt.Declined())

@@ -9,6 +9,7 @@ trelk_packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools dbus
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
+  libcli11-dev
   poppler-utils
 )
 
