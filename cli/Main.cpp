@@ -76,12 +76,13 @@ void AddGlobalFlags(CLI::App& app, GlobalFlags& flags)
 {
     app.set_help_flag(); // the help texts are trelkctl's own
     app.allow_extras();
+    // A flag takes no value ("--yes=no" is refused); given twice it is still on.
     const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_flag("-y,--yes", flags.yes)->multi_option_policy(last);
-    app.add_flag("-q,--quiet", flags.quiet)->multi_option_policy(last);
-    app.add_flag("--verbose", flags.verbose)->multi_option_policy(last);
-    app.add_flag("-h,--help", flags.help)->multi_option_policy(last);
-    app.add_flag("--version", flags.version)->multi_option_policy(last);
+    app.add_flag("-y,--yes", flags.yes)->multi_option_policy(last)->disable_flag_override();
+    app.add_flag("-q,--quiet", flags.quiet)->multi_option_policy(last)->disable_flag_override();
+    app.add_flag("--verbose", flags.verbose)->multi_option_policy(last)->disable_flag_override();
+    app.add_flag("-h,--help", flags.help)->multi_option_policy(last)->disable_flag_override();
+    app.add_flag("--version", flags.version)->multi_option_policy(last)->disable_flag_override();
 }
 
 int UnknownOption(const std::string& arg)
@@ -115,6 +116,13 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     const auto optionsEnd = std::find(words.begin(), words.end(), std::string("--"));
     const std::vector<std::string> tail(optionsEnd, words.end());
     words.erase(optionsEnd, words.end());
+
+    for (const std::string& word : words) {
+        const std::string name = word.substr(0, word.find('='));
+        if (name != word && (name == "--yes" || name == "--quiet" || name == "--verbose" || name == "--help" ||
+                             name == "--version"))
+            return UnknownOption(word); // a flag takes no value
+    }
 
     GlobalFlags flags;
     CLI::App parser("", "trelkctl");

@@ -402,6 +402,46 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
     }
 }
 
+TEST_F(Trelkctl, OptionsMayBeGroupedRepeatedAndPlacedAnywhereBeforeTheEnd)
+{
+    const std::string text = "<?xml version=\"1.0\"?>\r\n<a/>\r\n";
+    ASSERT_TRUE(text::WriteFileAtomically(Path("in.xml"), text));
+    const std::string in = Path("in.xml");
+    const struct {
+        std::string args;
+        std::string written; // the one file the command writes
+    } cases[] = {
+        // Global flags group with each other and with the command's own short option.
+        {"encode -yqo " + Path("a.ky0") + " " + in, "a.ky0"},
+        {"-yq encode " + in + " -o" + Path("b.ky0"), "b.ky0"},
+        {"encode " + in + " -o " + Path("c.ky0") + " --yes --quiet", "c.ky0"},
+        // The last of a repeated option is the one that counts.
+        {"encode " + in + " --output=" + Path("lost.ky0") + " -o " + Path("d.ky0"), "d.ky0"},
+        // A command name after the command is an operand, as any word after "--" is.
+        {"encode -o " + Path("info") + " " + in, "info"},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Start(c.args);
+        EXPECT_EQ(run.code, 0) << c.args << "\n" << run.err;
+        EXPECT_EQ(ReadAll(Path(c.written)), text::EncodeScrambledUtf16(text)) << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("lost.ky0")));
+    for (const char* args : {"decode -- -x", "-- decode -x", "-q decode -- -x"}) {
+        Outcome run = Start(args);
+        EXPECT_EQ(run.code, 1) << args << "\n" << run.err;
+        EXPECT_NE(run.err.find("decode: cannot open '-x'"), std::string::npos) << args << "\n" << run.err;
+    }
+    // "help" has a help of its own; a flag takes no value.
+    Outcome helpHelp = Start("help help");
+    EXPECT_EQ(helpHelp.code, 0) << helpHelp.err;
+    EXPECT_EQ(helpHelp.out.rfind("Usage: trelkctl help [COMMAND]", 0), 0u) << helpHelp.out;
+    for (const char* args : {"info --json=yes", "--yes=no info", "help bogus", "-yx info"}) {
+        Outcome run = Start(args);
+        EXPECT_EQ(run.code, 2) << args << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << "\n" << run.err;
+    }
+}
+
 TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
 {
     std::ofstream(Path("file")) << "not a directory";
