@@ -2,6 +2,7 @@
 
 #include "cli/ProfileCheck.h"
 #include "platform/base/CZantTrelkException.h"
+#include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 
 #include <CLI/CLI.hpp>
@@ -71,6 +72,12 @@ int Fail(CommandContext& context, const std::string& command, const std::string&
     return code;
 }
 
+int UsageError(CommandContext& context, const std::string& command, const std::string& message)
+{
+    return Fail(context, command, text::FormatMessage(kMsgCliSeeCommandHelp, message.c_str(), command.c_str()),
+                kExitUsage);
+}
+
 void Note(CommandContext& context, const std::string& text)
 {
     if (!context.quiet)
@@ -82,7 +89,7 @@ std::string OutputProblem(const std::string& path)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::directory)
-        return "is a directory";
+        return text::Message(kMsgCliIsDirectory);
     if (std::filesystem::exists(status))
         return ::access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
     std::filesystem::path directory = std::filesystem::path(path).parent_path();
@@ -90,11 +97,11 @@ std::string OutputProblem(const std::string& path)
         directory = ".";
     const auto parent = std::filesystem::status(directory, ec);
     if (!std::filesystem::exists(parent))
-        return "the directory " + directory.string() + " does not exist";
+        return text::FormatMessage(kMsgCliDirectoryMissing, directory.c_str());
     if (!std::filesystem::is_directory(parent))
-        return directory.string() + " is not a directory";
+        return text::FormatMessage(kMsgCliNotADirectory, directory.c_str());
     if (::access(directory.c_str(), W_OK | X_OK) != 0)
-        return "the directory " + directory.string() + " cannot be written: " + std::strerror(errno);
+        return text::FormatMessage(kMsgCliDirectoryNotWritable, directory.c_str(), std::strerror(errno));
     return {};
 }
 
@@ -103,13 +110,13 @@ std::string OpenFailureReason(const std::string& path)
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found)
-        return "no such file";
+        return text::Message(kMsgCliNoSuchFile);
     if (status.type() == std::filesystem::file_type::directory)
-        return "is a directory";
+        return text::Message(kMsgCliIsDirectory);
     std::ifstream probe(path, std::ios::binary);
     if (!probe)
         return std::strerror(errno ? errno : EACCES);
-    return "cannot be read";
+    return text::Message(kMsgCliCannotBeRead);
 }
 
 std::optional<std::string> ReadInputText(CommandContext& context, const std::string& command,
@@ -123,12 +130,14 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
         }
         text::TextFileResult file = text::ReadTextFile(path);
         if (file.failed) {
-            Fail(context, command, "cannot open '" + path + "': " + OpenFailureReason(path));
+            Fail(context, command,
+                 text::FormatMessage(kMsgCliCannotOpen, path.c_str(), OpenFailureReason(path).c_str()));
             return std::nullopt;
         }
         return std::move(file.text);
     } catch (const CZantTrelkException& e) {
-        Fail(context, command, "cannot read '" + path + "': " + FailureText(e, context.verbose));
+        Fail(context, command,
+             text::FormatMessage(kMsgCliCannotRead, path.c_str(), FailureText(e, context.verbose).c_str()));
         return std::nullopt;
     }
 }
@@ -151,14 +160,12 @@ bool IsReadableText(const std::string& text)
 }
 
 std::optional<std::string> ReadMarkupText(CommandContext& context, const std::string& command,
-                                          const std::string& path, const char* what)
+                                          const std::string& path, int what)
 {
     std::optional<std::string> text = ReadInputText(context, command, path);
     if (text && !IsReadableText(*text)) {
-        Fail(context, command,
-             (path == "-" ? std::string("standard input") : path) + " " + what +
-                 " in any form the program reads (a plain file must begin with <?xml; saved profiles are "
-                 "scrambled UTF-16)");
+        const std::string name = path == "-" ? text::Message(kMsgCliStandardInput) : path;
+        Fail(context, command, text::FormatMessage(kMsgCliNotReadable, name.c_str(), text::Message(what).c_str()));
         return std::nullopt;
     }
     return text;
@@ -203,7 +210,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
         const size_t equals = word.find('=');
         if (word.compare(0, 2, "--") == 0 && equals != std::string::npos &&
             Among(word.substr(0, equals), flagOptions)) {
-            parsed.error = "unknown option " + OptionForMessage(word);
+            parsed.error = text::FormatMessage(kMsgCliUnknownOption, OptionForMessage(word).c_str());
             return parsed;
         }
     }
@@ -225,7 +232,8 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
         parser.parse(reversed);
     } catch (const CLI::ArgumentMismatch&) {
         // Only an option at the end of the words can be short of its value.
-        parsed.error = "option " + (words.empty() ? std::string() : OptionForMessage(words.back())) + " needs a value";
+        const std::string option = words.empty() ? std::string() : OptionForMessage(words.back());
+        parsed.error = text::FormatMessage(kMsgCliOptionNeedsValue, option.c_str());
         return parsed;
     } catch (const CLI::ParseError& e) {
         parsed.error = e.what();
@@ -233,7 +241,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::initializer_list
     }
     for (const std::string& word : parser.remaining()) {
         if (word.size() >= 2 && word[0] == '-') {
-            parsed.error = "unknown option " + OptionForMessage(word);
+            parsed.error = text::FormatMessage(kMsgCliUnknownOption, OptionForMessage(word).c_str());
             return parsed;
         }
         parsed.operands.push_back(word);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/MessageIds.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -55,6 +57,8 @@ const CommandInfo* FindCommand(const std::string& name);
 // Writes "trelkctl: <command>: <message>" as one line on err and returns code.
 int Fail(CommandContext& context, const std::string& command, const std::string& message,
          int code = kExitFailure);
+// Fail for a wrong command line: the message, pointing to the command's help, exit kExitUsage.
+int UsageError(CommandContext& context, const std::string& command, const std::string& message);
 // A note for the user on err ("trelkctl: <text>": a success, where a file went), left out
 // under --quiet.
 void Note(CommandContext& context, const std::string& text);
@@ -76,10 +80,10 @@ std::string OptionForMessage(const std::string& arg);
 // none of the forms the program reads (a plain file without the XML declaration is taken as
 // scrambled and comes out as garbage).
 bool IsReadableText(const std::string& text);
-// ReadInputText, refusing text that is not readable: "PATH <what>: ..." (what: "is not XML"
-// or "is not a profile"), exit kExitFailure.
+// ReadInputText, refusing text that is not readable: "PATH <what> ..." (what: the message
+// "is not XML" or "is not a profile"), exit kExitFailure.
 std::optional<std::string> ReadMarkupText(CommandContext& context, const std::string& command,
-                                          const std::string& path, const char* what = "is not XML");
+                                          const std::string& path, int what = kMsgCliIsNotXml);
 // Splits args into options and operands by a list of options that take a value. Unknown
 // options are an error (message filled). "-o X", "-oX" and "--output=X" forms are accepted.
 struct ParsedArgs {

@@ -32,7 +32,7 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, "cables", "takes no arguments but --json (see trelkctl cables --help)", kExitUsage);
+        return UsageError(context, "cables", text::Message(kMsgCliOnlyJson));
     const bool json = args.Has({"--json"});
     nlohmann::json devices = nlohmann::json::array();
     if (int choice = CheckCableChoice(context, "cables"); choice != kExitOk)

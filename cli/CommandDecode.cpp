@@ -1,5 +1,6 @@
 // trelkctl decode FILE: the text of a file by the reading rule.
 #include "cli/Command.h"
+#include "platform/text/StringTable.h"
 
 #include <optional>
 #include <ostream>
@@ -21,9 +22,9 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty())
-        return Fail(context, "decode", args.error + " (see trelkctl decode --help)", kExitUsage);
+        return UsageError(context, "decode", args.error);
     if (args.operands.size() != 1)
-        return Fail(context, "decode", "expected one FILE (see trelkctl decode --help)", kExitUsage);
+        return UsageError(context, "decode", text::Message(kMsgCliExpectedOneFile));
     std::optional<std::string> text = ReadMarkupText(context, "decode", args.operands[0]);
     if (!text)
         return kExitFailure;

@@ -1,6 +1,7 @@
 // trelkctl diff A B: the differences between two profiles, or a profile and the radio.
 #include "cli/CliTransferUi.h"
 #include "cli/Command.h"
+#include "platform/text/StringTable.h"
 #include "cli/ProfileDiff.h"
 #include "cli/Startup.h"
 
@@ -38,9 +39,9 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--json"});
     if (!args.error.empty())
-        return Fail(context, "diff", args.error + " (see trelkctl diff --help)", kExitUsage);
+        return UsageError(context, "diff", args.error);
     if (args.operands.size() != 2)
-        return Fail(context, "diff", "expected two profiles, A and B (see trelkctl diff --help)", kExitUsage);
+        return UsageError(context, "diff", text::Message(kMsgCliExpectedTwoProfiles));
     if (args.operands[0] == kRadio && args.operands[1] == kRadio)
         return Fail(context, "diff", "at most one side can be the radio", kExitUsage);
 
@@ -49,7 +50,7 @@ int Run(CommandContext& context)
         const std::string& operand = args.operands[static_cast<std::size_t>(side)];
         if (operand == kRadio)
             continue;
-        std::optional<std::string> text = ReadMarkupText(context, "diff", operand, "is not a profile");
+        std::optional<std::string> text = ReadMarkupText(context, "diff", operand, kMsgCliIsNotAProfile);
         if (!text)
             return kExitFailure;
         texts[side] = std::move(*text);

@@ -1,5 +1,6 @@
 // trelkctl encode FILE -o OUT: a text file in the saved form of profiles.
 #include "cli/Command.h"
+#include "platform/text/StringTable.h"
 
 #include "platform/text/AtomicFile.h"
 #include "platform/text/TextFile.h"
@@ -26,13 +27,12 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"-o", "--output"});
     if (!args.error.empty())
-        return Fail(context, "encode", args.error + " (see trelkctl encode --help)", kExitUsage);
+        return UsageError(context, "encode", args.error);
     if (args.operands.size() != 1)
-        return Fail(context, "encode", "expected one FILE (see trelkctl encode --help)", kExitUsage);
+        return UsageError(context, "encode", text::Message(kMsgCliExpectedOneFile));
     std::string output = args.Value({"-o", "--output"});
     if (output.empty())
-        return Fail(context, "encode", "the output file is missing: -o OUT (see trelkctl encode --help)",
-                    kExitUsage);
+        return UsageError(context, "encode", text::Message(kMsgCliOutputMissing));
     // Text that is not XML would be saved as a profile no program can open.
     std::optional<std::string> text = ReadMarkupText(context, "encode", args.operands[0]);
     if (!text)

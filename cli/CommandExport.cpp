@@ -44,9 +44,9 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"-o", "--output", "--format"}, {"--csv"});
     if (!args.error.empty())
-        return Fail(context, "export", args.error + " (see trelkctl export --help)", kExitUsage);
+        return UsageError(context, "export", args.error);
     if (!args.Has({"--csv"}) || args.operands.size() != 1)
-        return Fail(context, "export", "expected --csv FILE (see trelkctl export --help)", kExitUsage);
+        return UsageError(context, "export", text::Message(kMsgCliExpectedCsvFile));
     const std::string format = args.Has({"--format"}) ? args.Value({"--format"}) : "trelk";
     if (format != "trelk" && format != "chirp")
         return Fail(context, "export", "--format " + format + ": expected trelk or chirp", kExitUsage);
@@ -54,7 +54,7 @@ int Run(CommandContext& context)
     if (!output.empty() && output != "-")
         if (std::string why = OutputProblem(output); !why.empty())
             return Fail(context, "export", "cannot write " + output + ": " + why);
-    if (!ReadMarkupText(context, "export", args.operands[0], "is not a profile"))
+    if (!ReadMarkupText(context, "export", args.operands[0], kMsgCliIsNotAProfile))
         return kExitFailure;
     if (int startup = RunStartup(context, "export"); startup != kExitOk)
         return startup;

@@ -53,7 +53,7 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, "identify", "takes no arguments but --json (see trelkctl identify --help)", kExitUsage);
+        return UsageError(context, "identify", text::Message(kMsgCliOnlyJson));
     if (int startup = RunStartup(context, "identify"); startup != kExitOk)
         return startup;
     CliTransfer transfer(context, std::string());

@@ -84,11 +84,11 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--csv", "-o", "--output", "--format"});
     if (!args.error.empty())
-        return Fail(context, "import", args.error + " (see trelkctl import --help)", kExitUsage);
+        return UsageError(context, "import", args.error);
     const std::string csvPath = args.Value({"--csv"});
     const std::string output = args.Value({"-o", "--output"});
     if (csvPath.empty() || args.operands.size() != 1 || output.empty())
-        return Fail(context, "import", "expected --csv CSV FILE -o OUT (see trelkctl import --help)", kExitUsage);
+        return UsageError(context, "import", text::Message(kMsgCliExpectedCsvImport));
     const std::string format = args.Has({"--format"}) ? args.Value({"--format"}) : "trelk";
     if (format != "trelk" && format != "chirp")
         return Fail(context, "import", "--format " + format + ": expected trelk or chirp", kExitUsage);
@@ -98,7 +98,7 @@ int Run(CommandContext& context)
     if (!csv)
         return kExitFailure;
     const std::string& profile = args.operands[0];
-    if (!ReadMarkupText(context, "import", profile, "is not a profile"))
+    if (!ReadMarkupText(context, "import", profile, kMsgCliIsNotAProfile))
         return kExitFailure;
     if (int startup = RunStartup(context, "import"); startup != kExitOk)
         return startup;

@@ -1,5 +1,6 @@
 // trelkctl info: what the installation holds.
 #include "cli/Command.h"
+#include "platform/text/StringTable.h"
 #include "cli/Startup.h"
 
 #include "model/ProductSettings.h"
@@ -40,10 +41,7 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, "info",
-                    (args.error.empty() ? "no arguments expected" : args.error) +
-                        " (see trelkctl info --help)",
-                    kExitUsage);
+        return UsageError(context, "info", args.error.empty() ? text::Message(kMsgCliNoArguments) : args.error);
     if (int code = RunStartup(context, "info"); code != kExitOk)
         return code;
 

@@ -83,10 +83,10 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"-o", "--output"});
     if (!args.error.empty())
-        return Fail(context, "new", args.error + " (see trelkctl new --help)", kExitUsage);
+        return UsageError(context, "new", args.error);
     const std::string output = args.Value({"-o", "--output"});
     if (args.operands.size() != 1 || output.empty())
-        return Fail(context, "new", "expected TEMPLATE and -o OUT (see trelkctl new --help)", kExitUsage);
+        return UsageError(context, "new", text::Message(kMsgCliExpectedTemplate));
     if (int startup = RunStartup(context, "new"); startup != kExitOk)
         return startup;
 

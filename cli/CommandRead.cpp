@@ -40,11 +40,10 @@ int Run(CommandContext& context)
     ParsedArgs args =
         ParseArgs(context.args, {"-o", "--output", "--password-file"}, {"-f", "--force", "--raw-text"});
     if (!args.error.empty())
-        return Fail(context, "read", args.error + " (see trelkctl read --help)", kExitUsage);
+        return UsageError(context, "read", args.error);
     const std::string output = args.Value({"-o", "--output"});
     if (output.empty() || !args.operands.empty())
-        return Fail(context, "read", "expected -o FILE and nothing else (see trelkctl read --help)",
-                    kExitUsage);
+        return UsageError(context, "read", text::Message(kMsgCliExpectedReadOutput));
     std::error_code error;
     if (!args.Has({"-f", "--force"}) && std::filesystem::exists(output, error))
         return Fail(context, "read", output + " exists; use --force to replace it");

@@ -40,13 +40,13 @@ int Run(CommandContext& context)
     const std::string output = args.Value({"-o", "--output"});
     std::string usageError = args.error;
     if (usageError.empty() && handout == detailed)
-        usageError = "expected one of --handout and --detailed";
+        usageError = text::Message(kMsgCliExpectedReportKind);
     else if (usageError.empty() && args.operands.size() != 1)
-        usageError = "expected one PROFILE";
+        usageError = text::Message(kMsgCliExpectedOneProfile);
     else if (usageError.empty() && output.empty())
-        usageError = "expected -o FILE";
+        usageError = text::Message(kMsgCliExpectedOutput);
     if (!usageError.empty())
-        return Fail(context, "report", usageError + " (see trelkctl report --help)", kExitUsage);
+        return UsageError(context, "report", usageError);
     if (int startup = RunStartup(context, "report"); startup != kExitOk)
         return startup;
 

@@ -34,8 +34,7 @@ int RunTransfer(CommandContext& context, const char* name, void (TransferOrchest
 {
     ParsedArgs args = ParseArgs(context.args, {});
     if (!args.error.empty() || !args.operands.empty())
-        return Fail(context, name, "takes no arguments (see trelkctl " + std::string(name) + " --help)",
-                    kExitUsage);
+        return UsageError(context, name, text::Message(kMsgCliTakesNoArguments));
     if (int startup = RunStartup(context, name); startup != kExitOk)
         return startup;
     CliTransfer transfer(context, std::string());

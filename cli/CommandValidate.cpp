@@ -35,10 +35,9 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
     if (!args.error.empty())
-        return Fail(context, "validate", args.error + " (see trelkctl validate --help)", kExitUsage);
+        return UsageError(context, "validate", args.error);
     if (args.operands.empty())
-        return Fail(context, "validate", "expected at least one FILE (see trelkctl validate --help)",
-                    kExitUsage);
+        return UsageError(context, "validate", text::Message(kMsgCliExpectedFiles));
     if (int startup = RunStartup(context, "validate"); startup != kExitOk)
         return startup;
 

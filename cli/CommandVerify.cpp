@@ -33,13 +33,13 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--password-file"});
     if (!args.error.empty())
-        return Fail(context, "verify", args.error + " (see trelkctl verify --help)", kExitUsage);
+        return UsageError(context, "verify", args.error);
     if (args.operands.size() != 1)
-        return Fail(context, "verify", "expected one profile FILE (see trelkctl verify --help)", kExitUsage);
+        return UsageError(context, "verify", text::Message(kMsgCliExpectedProfile));
     const std::string& path = args.operands.front();
     if (int startup = RunStartup(context, "verify"); startup != kExitOk)
         return startup;
-    if (!ReadMarkupText(context, "verify", path, "is not a profile"))
+    if (!ReadMarkupText(context, "verify", path, kMsgCliIsNotAProfile))
         return kExitFailure;
     if (!CheckProfileCompatibility(path, CurrentPrompt()))
         return Fail(context, "verify", path + " cannot be written by this installation");

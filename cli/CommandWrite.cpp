@@ -43,18 +43,18 @@ int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--verify", "--dry-run"});
     if (!args.error.empty())
-        return Fail(context, "write", args.error + " (see trelkctl write --help)", kExitUsage);
+        return UsageError(context, "write", args.error);
     if (args.operands.size() != 1)
-        return Fail(context, "write", "expected one profile FILE (see trelkctl write --help)", kExitUsage);
+        return UsageError(context, "write", text::Message(kMsgCliExpectedProfile));
     const bool dryRun = args.Has({"--dry-run"});
     if (dryRun && args.Has({"--verify"}))
-        return Fail(context, "write", "--dry-run writes nothing to verify (see trelkctl write --help)", kExitUsage);
+        return UsageError(context, "write", text::Message(kMsgCliDryRunVerify));
     const std::string& path = args.operands.front();
     if (int startup = RunStartup(context, "write"); startup != kExitOk)
         return startup;
     if (!std::ifstream(path, std::ios::binary))
         return Fail(context, "write", path + ": " + OpenFailureReason(path));
-    if (!ReadMarkupText(context, "write", path, "is not a profile"))
+    if (!ReadMarkupText(context, "write", path, kMsgCliIsNotAProfile))
         return kExitFailure;
     // Every check a write makes, with the reason validate gives, before the radio is touched.
     {

@@ -55,12 +55,6 @@ void PrintGeneralUsage(std::ostream& out)
     }
 }
 
-const char* kHelpUsage = R"(Usage: trelkctl help [COMMAND]
-
-Shows the general help, or with COMMAND that command's help (the same as
-trelkctl COMMAND --help).
-)";
-
 struct GlobalFlags {
     bool yes = false;
     bool quiet = false;
@@ -87,13 +81,17 @@ void AddGlobalFlags(CLI::App& app, GlobalFlags& flags)
 
 int UnknownOption(const std::string& arg)
 {
-    std::cerr << "trelkctl: unknown option " << trelk::cli::OptionForMessage(arg) << " (see trelkctl --help)\n";
+    using namespace trelk;
+    const std::string message = text::FormatMessage(kMsgCliUnknownOption, cli::OptionForMessage(arg).c_str());
+    std::cerr << "trelkctl: " << text::FormatMessage(kMsgCliSeeHelp, message.c_str()) << "\n";
     return trelk::cli::kExitUsage;
 }
 
 int UnknownCommand(const std::string& name)
 {
-    std::cerr << "trelkctl: unknown command '" << name << "' (see trelkctl --help)\n";
+    using namespace trelk;
+    const std::string message = text::FormatMessage(kMsgCliUnknownCommand, name.c_str());
+    std::cerr << "trelkctl: " << text::FormatMessage(kMsgCliSeeHelp, message.c_str()) << "\n";
     return trelk::cli::kExitUsage;
 }
 
@@ -135,7 +133,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     try {
         parser.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "trelkctl: " << e.what() << " (see trelkctl --help)\n";
+        std::cerr << "trelkctl: " << trelk::text::FormatMessage(trelk::kMsgCliSeeHelp, e.what()) << "\n";
         return kExitUsage;
     }
     if (flags.version) {
@@ -161,7 +159,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
         help = true;
         name = args.empty() ? std::string() : args.front();
         if (name == "help") {
-            std::cout << kHelpUsage;
+            std::cout << trelk::text::Message(trelk::kMsgCliHelpUsage);
             return kExitOk;
         }
     }
@@ -207,7 +205,7 @@ int CheckStdout(int code, const std::string& commandName)
     if (!failed)
         return code;
     std::cerr << "trelkctl: " << (commandName.empty() ? "" : commandName + ": ")
-              << "cannot write the output: " << std::strerror(error) << "\n";
+              << trelk::text::FormatMessage(trelk::kMsgCliCannotWriteOutput, std::strerror(error)) << "\n";
     return trelk::cli::kExitFailure;
 }
 

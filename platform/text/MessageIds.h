@@ -343,4 +343,41 @@ inline constexpr int kMsgCsvChannelTwice = 886;
 inline constexpr int kMsgCsvMissingColumn = 887;
 inline constexpr int kMsgCsvUnknownColumn = 888;
 
+// trelkctl's own command-line texts.
+inline constexpr int kMsgCliUnknownOption = 890;
+inline constexpr int kMsgCliOptionNeedsValue = 891;
+inline constexpr int kMsgCliUnknownCommand = 892;
+inline constexpr int kMsgCliSeeHelp = 893;
+inline constexpr int kMsgCliSeeCommandHelp = 894;
+inline constexpr int kMsgCliCannotWriteOutput = 895;
+inline constexpr int kMsgCliCannotOpen = 896;
+inline constexpr int kMsgCliCannotRead = 897;
+inline constexpr int kMsgCliNoSuchFile = 898;
+inline constexpr int kMsgCliIsDirectory = 899;
+inline constexpr int kMsgCliCannotBeRead = 1060;
+inline constexpr int kMsgCliStandardInput = 1061;
+inline constexpr int kMsgCliNotReadable = 1062;
+inline constexpr int kMsgCliIsNotXml = 1063;
+inline constexpr int kMsgCliIsNotAProfile = 1064;
+inline constexpr int kMsgCliDirectoryMissing = 1065;
+inline constexpr int kMsgCliNotADirectory = 1066;
+inline constexpr int kMsgCliDirectoryNotWritable = 1067;
+inline constexpr int kMsgCliExpectedOneFile = 1068;
+inline constexpr int kMsgCliNoArguments = 1069;
+inline constexpr int kMsgCliOnlyJson = 1070;
+inline constexpr int kMsgCliOutputMissing = 1071;
+inline constexpr int kMsgCliHelpUsage = 1072;
+inline constexpr int kMsgCliExpectedTwoProfiles = 1073;
+inline constexpr int kMsgCliExpectedCsvFile = 1074;
+inline constexpr int kMsgCliExpectedCsvImport = 1075;
+inline constexpr int kMsgCliExpectedTemplate = 1076;
+inline constexpr int kMsgCliExpectedReadOutput = 1077;
+inline constexpr int kMsgCliTakesNoArguments = 1078;
+inline constexpr int kMsgCliExpectedFiles = 1079;
+inline constexpr int kMsgCliExpectedProfile = 1080;
+inline constexpr int kMsgCliDryRunVerify = 1081;
+inline constexpr int kMsgCliExpectedReportKind = 1082;
+inline constexpr int kMsgCliExpectedOneProfile = 1083;
+inline constexpr int kMsgCliExpectedOutput = 1084;
+
 } // namespace trelk
