@@ -6,6 +6,7 @@
 #include "cli/StderrPrompt.h"
 
 #include "platform/base/CZantTrelkException.h"
+#include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/StringTable.h"
 
@@ -95,6 +96,23 @@ int UnknownCommand(const std::string& name)
     return trelk::cli::kExitUsage;
 }
 
+// Command-line errors come before start-up, which loads the language for everything else: the
+// chosen language's texts are loaded here already when the configuration names one. Nothing is
+// written and nothing fails here; start-up repeats the load and reports what goes wrong.
+void ShowMessagesInTheUsersLanguage()
+{
+    try {
+        const std::string language = trelk::config::GetCurrentLanguage();
+        if (language.empty() || language == "English")
+            return;
+        const std::string path = trelk::config::GetGuiResourcePath();
+        if (!path.empty())
+            trelk::text::LoadLanguageResource(path);
+    } catch (const std::exception&) {
+        // An unreadable configuration: the texts stay English until start-up says why.
+    }
+}
+
 int Dispatch(int argc, char** argv, std::string& commandName)
 {
     using namespace trelk::cli;
@@ -110,6 +128,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
         WriteBashCompletion(std::cout);
         return kExitOk;
     }
+    ShowMessagesInTheUsersLanguage();
     // After "--" nothing is an option: those words go to the command as they are.
     const auto optionsEnd = std::find(words.begin(), words.end(), std::string("--"));
     const std::vector<std::string> tail(optionsEnd, words.end());

@@ -1,5 +1,6 @@
 #include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TextFile.h"
 
@@ -440,6 +441,33 @@ TEST_F(Trelkctl, OptionsMayBeGroupedRepeatedAndPlacedAnywhereBeforeTheEnd)
         EXPECT_EQ(run.code, 2) << args << "\n" << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << "\n" << run.err;
     }
+}
+
+TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
+{
+    // The first run seeds the configuration with the locale's language, German.
+    const std::string german = Installed() + " LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8";
+    ASSERT_EQ(Start("info", german).code, 0);
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_SOURCE_DIR "/data/lang/trelk_de.txt").loaded);
+    const std::string unknownOption = text::FormatMessage(kMsgCliUnknownOption, "--raw");
+    const std::string unknownCommand = text::FormatMessage(kMsgCliUnknownCommand, "bogus");
+    const std::string helpUsage = text::Message(kMsgCliHelpUsage);
+    text::UnloadLanguageResource();
+    ASSERT_NE(unknownOption, text::FormatMessage(kMsgCliUnknownOption, "--raw")) << "a German text";
+    const struct {
+        std::string args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"decode --raw x", 2, "trelkctl: decode: " + unknownOption},
+        {"bogus", 2, "trelkctl: " + unknownCommand},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Start(c.args, german);
+        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.args << "\n" << run.err;
+    }
+    EXPECT_EQ(Start("help help", german).out, helpUsage);
 }
 
 TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
