@@ -479,11 +479,13 @@ TEST_F(ButtonsViewTest, LocalisationEscapesTranslations)
     const std::string path = ::testing::TempDir() + "/buttons_lang.txt";
     {
         std::ofstream out(path);
-        out << "207\tRuf \"&\" <Ton>\n422\tNichts's\n";
+        out << "207\tRuf \"&\" <Ton>\n422\tNichts's\n416\tScramble Monitor\n237\tVerschl\n";
     }
     ASSERT_TRUE(text::LoadLanguageResource(path).loaded);
     EXPECT_EQ(pages::buttons::LocaliseButtonListText("<a Name=\"Call Tone\" B=\"Call Tone\"/>"),
               "<a Name=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\" B=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\"/>");
+    // A translation holding another English name stays as it is.
+    EXPECT_EQ(pages::buttons::LocaliseButtonListText("Monitor|Scramble"), "Scramble Monitor|Verschl");
     ShowButtons("KUD21600");
     EXPECT_TRUE(Offers(C::kSide1, "Ruf \"&\" <Ton>"));
     EXPECT_EQ(Shown(C::kButtonA), "Ruf \"&\" <Ton>");
