@@ -306,9 +306,12 @@ TEST_F(ButtonsViewTest, FreeSubSettingsStackBelowReset)
     EXPECT_EQ(Form().NextInTabOrder(C::kButtonA), C::kPreset1);
     EXPECT_EQ(Form().NextInTabOrder(C::kPreset1), C::kButtonB);
 
+    const int twoFreeRows = Form().ScrollSize().height;
+
     ChooseText(C::kButtonC, "Scramble");
     EXPECT_TRUE(Beside(C::kButtonC, C::kScrambleLabel, C::kScrambleMode));
     EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14) << "moves up into the free row";
+    EXPECT_LT(Form().ScrollSize().height, twoFreeRows) << "the scroll area follows";
 }
 
 // A rotary radio: the call tone on Button A and the presets on B and C stand beside them; the
