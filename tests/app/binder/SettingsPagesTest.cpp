@@ -105,6 +105,7 @@ private slots:
         m_frame.reset();
         text::UnloadLanguageResource();
         CurrentProductSettings().SetLanguage("English", ".");
+        QVERIFY(ReloadButtonList());
     }
 
     void everySettingsPage_data()
@@ -126,6 +127,7 @@ private slots:
         if (german) {
             QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
             CurrentProductSettings().SetLanguage("German", ",");
+            QVERIFY(ReloadButtonList());
         }
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(model);
@@ -239,10 +241,7 @@ private slots:
             QVERIFY(reset->sizeHint().width() <= reset->width());
             QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
             QVERIFY(answers.shown.empty());
-            cleanup();
         }
-        text::UnloadLanguageResource();
-        QVERIFY(ReloadButtonList());
     }
 
     // A feature chosen with the keyboard in a real drop-down reaches the profile and brings its
