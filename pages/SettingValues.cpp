@@ -46,6 +46,14 @@ std::int16_t ReadLimit(const CDataItem& root, const std::string& attribute)
 bool WriteNumber(EditSession& session, const CDataItem& item, const std::string& attribute,
                  std::int64_t value)
 {
+    // The value already stored is not offered again: a field that is written once more on
+    // leaving the page must not mark a saved profile modified.
+    try {
+        if (item.GetAttributeNumber(attribute) == value)
+            return true;
+    } catch (const CZantTrelkException&) {
+        // Not readable as a number: the write decides.
+    }
     return Write(session, item, attribute, xml::TypedValue(static_cast<std::int32_t>(value)));
 }
 
@@ -62,6 +70,12 @@ bool WriteNumber(EditSession& session, const CDataItem& root, const std::string&
 bool WriteText(EditSession& session, const CDataItem& item, const std::string& attribute,
                const std::string& value)
 {
+    try {
+        if (item.GetAttributeText(attribute) == value)
+            return true;
+    } catch (const CZantTrelkException&) {
+        // Absent: the write decides.
+    }
     return Write(session, item, attribute, xml::TypedValue(value));
 }
 

@@ -26,7 +26,8 @@ std::int16_t ReadLimit(const CDataItem& root, const std::string& attribute);
 // Offers the number to the rule script through the session without showing the script's
 // message (the page puts its control back and shows its own). True when it was accepted,
 // which marks the document modified; a refusal, a question answered No and a data-layer
-// failure all give false.
+// failure all give false. The value already stored counts as accepted and is not written
+// again (nothing is marked).
 bool WriteNumber(EditSession& session, const CDataItem& item, const std::string& attribute,
                  std::int64_t value);
 bool WriteNumber(EditSession& session, const CDataItem& root, const std::string& element,

@@ -76,6 +76,12 @@ TEST_F(CustomizedCodeViewTest, PlTypingIsCutToOneDecimalAndWrittenInTenths)
         EXPECT_EQ(Form().Text(PL::FieldId(1)), typed) << "the field keeps the text as typed";
     }
     EXPECT_TRUE(prompt.shown.empty());
+
+    // The field still counts as changed and is written again when the page is left; the
+    // same value again does not mark a saved profile modified.
+    document->modified = false;
+    EXPECT_TRUE(window->ValidateCurrentPage());
+    EXPECT_FALSE(document->modified);
 }
 
 // A refused tone stays in its field: the page's message, the field selected again, and the
@@ -143,6 +149,19 @@ TEST_F(CustomizedCodeViewTest, EmptyOrZeroDplCodeIsRefused)
     EXPECT_FALSE(window->ValidateCurrentPage());
     EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgCustomDplInvalid});
     EXPECT_EQ(Setting("PLcode218"), "293");
+}
+
+// A profile without the codes (a radio whose code range ends before them): the page does not
+// come up, and the error names where it arose.
+TEST_F(CustomizedCodeViewTest, ProfileWithoutTheCodesFailsTheLoadWithItsPlace)
+{
+    Open("KUR51612");
+    try {
+        window->SwitchPage(pages::MakeItemData(pages::PageKind::CustomizedDPL));
+        ADD_FAILURE() << "the page came up";
+    } catch (const CZantTrelkException& e) {
+        EXPECT_NE(e.Trail().find("CCustomizedDPLView::LoadData"), std::string::npos) << e.Trail();
+    }
 }
 
 } // namespace

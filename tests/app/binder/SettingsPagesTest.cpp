@@ -12,6 +12,7 @@
 #include "document/ProfileDocument.h"
 #include "model/ProductSettings.h"
 #include "pages/CButtonsView.h"
+#include "pages/CCustomizedPLView.h"
 #include "pages/CSettingView.h"
 #include "platform/text/StringTable.h"
 #include "tests/app/support/AppTestEnvironment.h"
@@ -170,6 +171,25 @@ private slots:
         QVERIFY(password->text().isEmpty());
         QTest::keyClicks(password, "12a3");
         QCOMPARE(password->text(), QStringLiteral("123"));
+        QVERIFY(answers.shown.empty());
+    }
+
+    void plToneTypedIntoTheWidgetIsCutAndWritten()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::CustomizedPL)));
+        QApplication::processEvents();
+        auto* field = qobject_cast<QLineEdit*>(Widget(child, pages::CCustomizedPLView::FieldId(0)));
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, "67.05x");
+        QCOMPARE(field->text(), QStringLiteral("67.0"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
+                     std::string("670"));
         QVERIFY(answers.shown.empty());
     }
 
