@@ -525,6 +525,21 @@ TEST_F(ButtonsViewTest, DamagedButtonListReportsAndKeepsTheProfile)
     EXPECT_EQ(Shown(C::kButtonC), "Backlight") << "the features still load";
 }
 
+// A button attribute the profile lacks: the data layer's message for that button (with the
+// path the failure took), the other buttons as stored, nothing written.
+TEST_F(ButtonsViewTest, UnreadableButtonIsReportedAndTheOthersShow)
+{
+    Open("KUD41904");
+    Child("setting").Element().RemoveAttribute("side2_but");
+    Again();
+    ASSERT_EQ(prompt.Ids(), std::vector<int>{kMsgMissingAttribute});
+    EXPECT_NE(prompt.shown.front().text.find("CButtonsView::GetAttribute"), std::string::npos);
+    EXPECT_EQ(Form().Selection(C::kSide2), -1);
+    EXPECT_EQ(Shown(C::kSide1), "Monitor");
+    EXPECT_EQ(Shown(C::kButtonC), "Backlight");
+    EXPECT_FALSE(document->modified);
+}
+
 // A translated feature name with characters that mean something in XML still names the
 // feature.
 TEST_F(ButtonsViewTest, TranslatedNamesMayHoldMarkupCharacters)
