@@ -136,7 +136,8 @@ bool IsReadableText(const std::string& text)
     const size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos)
         return false;
-    if (text[start] == '<')
+    // Markup, or a rule script that opens with a comment line.
+    if (text[start] == '<' || text[start] == '\'')
         return true;
     const std::string_view script = "option explicit";
     if (text.size() - start < script.size())

@@ -71,8 +71,8 @@ std::optional<std::string> ReadInputText(CommandContext& context, const std::str
 // An option as an error message may show it: the value of an option whose name contains
 // "password" (--password=2468) is left out.
 std::string OptionForMessage(const std::string& arg);
-// Whether decoded text is markup or a rule script: it begins (after blanks) with "<" or
-// with "Option Explicit". Anything else is what the reading rule makes of a file that is in
+// Whether decoded text is markup or a rule script: it begins (after blanks) with "<", with a
+// script comment ("'") or with "Option Explicit". Anything else is what the reading rule makes of a file that is in
 // none of the forms the program reads (a plain file without the XML declaration is taken as
 // scrambled and comes out as garbage).
 bool IsReadableText(const std::string& text);

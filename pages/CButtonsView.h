@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/ButtonFeatures.h"
 #include "pages/CBaseView.h"
 
 #include <array>
@@ -9,12 +10,13 @@
 
 namespace trelk::pages {
 
-// The Buttons page: the feature of each of the five programmable buttons, the channels behind
-// the two preset-channel features, the keypad lock, the scramble button's mode and the call
-// tone, beside a picture of the radio. The features a button may take come from the button
-// list settings and the profile's limits; the rule script has the last word on every change
-// (one feature cannot go to two buttons). The sub-setting of a feature (scramble mode, call
-// tone, preset channel) stands beside the button that holds it.
+// The Buttons page: the feature of each of the five programmable buttons, the channels
+// behind the two preset-channel features, keypad lock, the scramble button's mode and the
+// call tone, and a picture of the radio. Which features a button may take comes from the
+// button list settings and the profile's limits; the rule script decides what is accepted.
+// The sub-setting of a feature (scramble mode, call tone, a preset channel) stands beside
+// the button that holds it. Every change is written at once; a refused one shows the page's
+// message and the stored value again.
 class CButtonsView : public CBaseView {
 public:
     // Control ids (the keys of the visibility and help settings).
@@ -43,93 +45,93 @@ public:
     static constexpr ControlId kCallToneLabel = 1029;
     static constexpr ControlId kCallTone = 1030;
 
-    // Feature codes the page itself knows.
-    static constexpr int kFeatureNone = 0;
-    static constexpr int kFeatureCallTone = 3;
-    static constexpr int kFeaturePreset1 = 9;
-    static constexpr int kFeaturePreset2 = 10;
-    static constexpr int kFeatureScramble = 12;
-
-    static constexpr int kRowCount = 5;
-
-    // One feature of the button list settings.
-    struct Feature {
-        std::string name;
-        std::int32_t code = 0;
-        std::string dependName;   // a limit attribute, or "none"
-        bool dependSense = false; // offered when that limit is non-zero (true) or zero (false)
-    };
+    static constexpr int kButtonCount = 5;
 
     CButtonsView();
 
     void LoadRes() override;
     void LoadData() override;
 
-    // The default feature of each button for this model, in row order.
-    const std::array<int, kRowCount>& ResetTable() const noexcept { return m_resetTable; }
+    // What the page loaded: the three feature lists, the buttons' defaults for the model.
+    const std::vector<buttons::FeatureEntry>& CommonFeatures() const noexcept { return m_common; }
+    const std::vector<buttons::FeatureEntry>& ModelKindFeatures() const noexcept { return m_modelKind; }
+    const std::vector<buttons::FeatureEntry>& PresetFeatures() const noexcept { return m_presets; }
+    const std::array<std::int32_t, kButtonCount>& ResetTable() const noexcept { return m_resetTable; }
+    static std::array<std::int32_t, kButtonCount> ResetTableFor(const std::string& model)
+    {
+        return buttons::ButtonDefaults(model);
+    }
     // The radio picture shown (relative to the installation's lib directory), empty when none.
-    const std::string& PictureFile() const noexcept { return m_picture; }
-    // The dependent pair's list shown beside a row's button (0: none).
-    ControlId AttachedTo(int row) const noexcept;
+    const std::string& PictureFile() const { return GetForm().Get(kPicture).picture; }
+    // The list of the sub-setting standing beside button row (0-4) now; 0 when none does.
+    ControlId AttachedTo(int row) const;
 
-    // The reset table of a model code: 4/5 W radios whose type letter is not "R" keep the
-    // preset channels on Button A and B, the others the call tone on Button A.
-    static std::array<int, kRowCount> ResetTableFor(const std::string& model);
-
-    // A feature's sub-setting: its code, label and list.
+private:
+    // A programmable button: its attribute of `setting`, its list and label, and the
+    // sub-setting (an index into the dependent pairs) standing beside it, -1 for none.
+    struct ButtonRow {
+        const char* attribute;
+        ControlId list;
+        ControlId label;
+        int attached = -1;
+    };
+    // The label and list a feature brings beside the button that holds it.
     struct DependentPair {
-        int code;
+        std::int32_t code;
         ControlId label;
         ControlId list;
     };
 
-private:
-    struct Row {
-        const char* attribute;
-        ControlId list;
-        const DependentPair* attached = nullptr;
-    };
-
-    // Settings and profile.
+    // Reads and writes (a data-layer failure gains this page's operation in its trail).
     std::int64_t GetAttribute(const char* element, const char* attribute);
     bool SetDataValue(const char* attribute, std::int64_t value);
-    bool SetPreButtonValue(int preset, std::int64_t channel);
-    std::int16_t GetDependValue(const std::string& name);
+    bool SetPreButtonValue(int preset, int channel);
+    std::int16_t GetDependValue(const std::string& dependName);
     std::int64_t GetKeyLockValue();
-    std::int64_t GetMaxPreButtons();
+    int GetMaxPreButtons();
+    CDataItem PresetItem(int preset) const;
+
+    // Loading.
+    void LoadButtonLists();
+    void FillFeatureList(ControlId list, const std::vector<buttons::FeatureEntry>& entries, bool limited);
     void AddPreComboList(ControlId list);
     void SetPreComboSel(ControlId list, int preset);
-    int ChannelIndexOfItem(ControlId list, int item);
+    int ChannelIndexOfItem(ControlId list, int item) const;
 
-    // Features.
-    void LoadButtonLists();
-    void FillFeatureList(ControlId list, const std::vector<Feature>& entries, bool limited);
-    static int FindFeatureValue(const std::string& text, const std::vector<Feature>& entries);
-    // The code of a list text in the arrays a row offers (-1: none).
-    int CodeOfText(int row, const std::string& text) const;
+    // The buttons.
+    std::int32_t CodeOfText(int row, const std::string& text) const;
+    const buttons::FeatureEntry* EntryOfCode(std::int32_t code) const;
     void SelectButtonFeature(int row);
     void AttachDependentPair(int row);
     void RefreshButtons();
-    std::string ListText(ControlId list) const;
-
-    // Handlers.
+    void PlaceFreePairs();
+    void UpdateTabOrder();
     void FeatureChosen(int row);
-    void PresetChosen(int preset, ControlId list);
+
+    // The sub-settings and the reset.
+    void PresetChosen(int preset);
     void KeypadLockClicked(bool checked);
     void ScrambleModeChosen(int index);
     void CallToneChosen(int index);
-    void ResetClicked();
+    void ShowScrambleMode();
+    void ShowCallTone();
+    void ResetPressed();
     bool ButtonsAtDefaults();
     void ResetButtons();
 
-    std::array<Row, kRowCount> m_rows;
-    std::vector<Feature> m_common;
-    std::vector<Feature> m_modelKind;
-    std::vector<Feature> m_preButtons;
-    std::array<int, kRowCount> m_resetTable{};
+    void Warn(int messageId);
+
+    std::array<ButtonRow, kButtonCount> m_rows;
+    std::array<DependentPair, 4> m_pairs;
+    std::vector<buttons::FeatureEntry> m_common;
+    std::vector<buttons::FeatureEntry> m_modelKind;
+    std::vector<buttons::FeatureEntry> m_presets;
+    // The channel behind each entry of the preset lists (both lists hold the same entries).
+    std::vector<int> m_presetChannels;
+    std::array<std::int32_t, kButtonCount> m_resetTable{};
     std::int64_t m_maxCallTones = 0;
-    std::int64_t m_maxPreButtons = 0;
-    std::string m_picture;
+    int m_maxPresetButtons = 0;
+    bool m_listsLoaded = false;
 };
 
 } // namespace trelk::pages

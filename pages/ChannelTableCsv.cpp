@@ -133,6 +133,7 @@ public:
         maxCodes = std::min<std::int64_t>(limit.GetAttributeNumber(at::kMaxCodes), squelch::kMaxCode);
         maxChannels = std::min<int>(static_cast<int>(limit.GetAttributeNumber(at::kMaxChannels)),
                                     channels.GetChildCount());
+        inUse = std::min(channel_rules::ChannelsInUse(root), channels.GetChildCount());
     }
 
     CDataItem Channel(int c) const { return channels.GetChildByIndex(c); }
@@ -160,6 +161,9 @@ public:
     CDataItem root, limit, setting, channels, frequencies;
     std::int64_t low = 0, high = 0, maxCodes = 0;
     int maxChannels = 0;
+    // Channels in use when the import starts; a slot after them gets fresh values when it is
+    // added, so what it holds now does not count.
+    int inUse = 0;
 };
 
 // One row of the file as settings of one channel.
@@ -361,7 +365,7 @@ void PlanTrelkRow(const Profile& p, const std::vector<std::string>& headings, co
             continue;
         }
         if (a == at::kRxFreqNdx || a == at::kTxFreqNdx) {
-            const std::int64_t stored = plan.channel < p.channels.GetChildCount() ? p.Number(plan.channel, column->attribute) : -1;
+            const std::int64_t stored = plan.channel < p.inUse ? p.Number(plan.channel, column->attribute) : -1;
             value = FrequencyIndex(p, cell, stored, problem);
         } else if (a == at::kRxCode || a == at::kTxCode) {
             value = CodeCell(p, cell, problem);
@@ -489,7 +493,7 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
         problems.push_back({row, heading(column), message});
     };
     const int c = plan.channel;
-    const bool existing = c < p.channels.GetChildCount();
+    const bool existing = c < p.inUse;
     auto stored = [&](const char* attribute) { return existing ? p.Number(c, attribute) : -1; };
 
     if (!cell("Name").empty()) {
@@ -673,7 +677,7 @@ void PlanChirpRow(const Profile& p, const std::vector<std::string>& headings, co
 void FollowFrequencyEntries(const Profile& p, PlannedChannel& plan)
 {
     const int c = plan.channel;
-    const bool existing = c < p.channels.GetChildCount();
+    const bool existing = c < p.inUse;
     const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
     struct Side {
         const char* frequency;
@@ -707,7 +711,7 @@ void FollowFrequencyEntries(const Profile& p, PlannedChannel& plan)
 void CheckAgainstFrequencies(const Profile& p, const PlannedChannel& plan, Problems& problems)
 {
     const int c = plan.channel;
-    const bool existing = c < p.channels.GetChildCount();
+    const bool existing = c < p.inUse;
     auto final = [&](const char* attribute) -> std::int64_t {
         if (auto v = plan.Get(attribute))
             return *v;
@@ -720,6 +724,16 @@ void CheckAgainstFrequencies(const Profile& p, const PlannedChannel& plan, Probl
             if (std::string_view(v.attribute) == column)
                 problems.push_back({plan.row, v.column, text::Message(kMsgCsvRepeaterSameFrequency)});
     }
+    // Without repeater operation the radio transmits with the receive settings (a save copies
+    // them over): a transmit setting that changes to something else cannot be held.
+    if (p.Flag(at::kDisableRepeaterFeature))
+        for (auto [transmit, receive] : {std::pair{at::kTxFreqNdx, at::kRxFreqNdx}, std::pair{at::kTxCode, at::kRxCode},
+                                         std::pair{at::kTxBw, at::kRxBw},
+                                         std::pair{at::kRepeaterPower, at::kTalkaroundPower}})
+            for (const auto& v : plan.values)
+                if (std::string_view(v.attribute) == transmit && v.value != final(receive) &&
+                    !(existing && v.value == p.Number(c, transmit)))
+                    problems.push_back({plan.row, v.column, text::Message(kMsgCsvNoRepeater)});
     const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
     struct Side {
         const char* frequency;
@@ -874,7 +888,7 @@ std::string ChannelTableCsv::Problem::Text() const
 std::string ChannelTableCsv::Export(const CDataItem& root, Layout layout)
 {
     const Profile p(root);
-    const int inUse = std::min(channel_rules::ChannelsInUse(root), p.channels.GetChildCount());
+    const int inUse = p.inUse;
     CsvWriter csv(layout == Layout::Trelk);
     if (layout == Layout::Trelk) {
         std::vector<std::string> headings;

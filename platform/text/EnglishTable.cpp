@@ -427,6 +427,7 @@ const MessageEntry kEnglishMessages[] = {
     {903, "&Undo\tCtrl+Z"},
     {904, "&Redo\tCtrl+Y"},
     {905, "Ready"},
+    {995, "Picture of the radio"},
     {1000, "The report could not be saved as %s."},
     {1050, "A USB serial cable is attached, but this user may not open it. Install the cable's udev rule "
            "(70-trelk-cable.rules, in lib/udev/rules.d under the install prefix), run 'udevadm control "

@@ -319,6 +319,9 @@ inline constexpr int kMsgLanguageEnglish = 541;
 inline constexpr int kMsgLanguageFrench = 542;
 inline constexpr int kMsgLanguageSpanish = 543;
 
+// The Buttons page.
+inline constexpr int kMsgRadioPicture = 995;
+
 // Channel tables as comma-separated files (trelkctl export/import --csv).
 inline constexpr int kMsgCsvCellProblem = 870;
 inline constexpr int kMsgCsvRowProblem = 871;

@@ -355,6 +355,11 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
 {
     ASSERT_TRUE(text::WriteFileAtomically(Path("f"), "<?xml?>"));
     ASSERT_TRUE(text::WriteFileAtomically(Path("plain"), "<a/>"));
+    // A scrambled rule script that opens with a comment is text all the same.
+    std::string script = "' rules\r\nOption Explicit\r\n";
+    for (char& c : script)
+        c = static_cast<char>(c ^ 0xF7);
+    ASSERT_TRUE(text::WriteFileAtomically(Path("script.vbs"), script));
     const struct {
         std::string args;
         int code;
@@ -373,6 +378,7 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"encode " + Path("f") + " -o " + Path("no/such/dir/x"), 1, "encode: Cannot create a temporary file"},
         // Plain text without the declaration is taken as scrambled: its decoded text is not XML.
         {"decode " + Path("plain"), 1, "decode: " + Path("plain") + " is not XML in any form"},
+        {"decode " + Path("script.vbs") + " --bogus", 2, "decode: unknown option --bogus"},
         {"encode " + Path("plain") + " -o " + Path("plain.ky0"), 1,
          "encode: " + Path("plain") + " is not XML"},
         {"info extra", 2, "info: no arguments expected"},
@@ -386,6 +392,9 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         }
     }
     EXPECT_FALSE(std::filesystem::exists(Path("plain.ky0"))) << "nothing saved from text that is not XML";
+    Outcome decoded = Start("decode " + Path("script.vbs"));
+    EXPECT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "' rules\r\nOption Explicit\r\n");
     for (const char* help : {"--help", "help", "help decode", "decode --help", "encode -h", "info --help"}) {
         Outcome run = Start(help);
         EXPECT_EQ(run.code, 0) << help;

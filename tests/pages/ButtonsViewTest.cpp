@@ -1,11 +1,14 @@
 // The Buttons page driven as a user drives it, over the installed templates and button list,
 // the real rule script and a recording prompt.
+#include "pages/ButtonFeatures.h"
 #include "pages/CButtonsView.h"
 #include "platform/text/MessageIds.h"
 #include "tests/pages/ChannelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace trelk::testing {
@@ -14,6 +17,11 @@ namespace {
 using pages::CButtonsView;
 using C = CButtonsView;
 using Names = std::vector<std::string>;
+using pages::ControlId;
+
+constexpr ControlId kLists[] = {C::kSide1, C::kSide2, C::kButtonA, C::kButtonB, C::kButtonC};
+constexpr const char* kAttributes[] = {"side1_but", "side2_but", "upper_right_but", "lower_left_but",
+                                       "lower_right_but"};
 
 class ButtonsViewTest : public ChannelPageTest {
 protected:
@@ -38,6 +46,18 @@ protected:
     void ChooseText(pages::ControlId list, const std::string& text)
     {
         Form().Choose(list, IndexOf(list, text));
+    }
+    bool Offers(ControlId list, const std::string& item)
+    {
+        const auto& items = Items(list);
+        return std::find(items.begin(), items.end(), item) != items.end();
+    }
+    std::vector<std::string> StoredButtons() const
+    {
+        std::vector<std::string> values;
+        for (const char* attribute : kAttributes)
+            values.push_back(Setting(attribute));
+        return values;
     }
     // Whether the pair stands beside the button's list, as the page puts it there.
     bool Beside(pages::ControlId button, pages::ControlId label, pages::ControlId list)
@@ -268,9 +288,236 @@ TEST_F(ButtonsViewTest, FrenchNamesTheFeatures)
     EXPECT_NE(Shown(C::kSide1), "Monitor");
     EXPECT_EQ(Shown(C::kButtonA), text::Message(kMsgFeaturePreset1));
     EXPECT_EQ(Items(C::kSide1).back(), text::Message(kMsgFeatureNoOperation));
+    EXPECT_EQ(Items(C::kCallTone)[1], text::Message(kMsgCallToneItem) + " 1");
     ChooseText(C::kButtonC, text::Message(kMsgFeatureNoOperation));
     EXPECT_EQ(Setting("lower_right_but"), "0");
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The sub-settings no button holds close up in rows below Button Reset, and Tab goes from a
+// button to the sub-setting beside it.
+TEST_F(ButtonsViewTest, FreeSubSettingsStackBelowReset)
+{
+    ShowButtons("KUD41904");
+    const pages::Rect reset = Form().Get(C::kReset).rect;
+    EXPECT_EQ(Form().Get(C::kScrambleLabel).rect.y, reset.Bottom() + 14);
+    EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14 + 32);
+    EXPECT_EQ(Form().Get(C::kCallTone).rect.x, Form().Get(C::kSide1).rect.x);
+    EXPECT_EQ(Form().NextInTabOrder(C::kButtonA), C::kPreset1);
+    EXPECT_EQ(Form().NextInTabOrder(C::kPreset1), C::kButtonB);
+
+    ChooseText(C::kButtonC, "Scramble");
+    EXPECT_TRUE(Beside(C::kButtonC, C::kScrambleLabel, C::kScrambleMode));
+    EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14) << "moves up into the free row";
+}
+
+// A rotary radio: the call tone on Button A and the presets on B and C stand beside them; the
+// keypad lock row is gone where the limits disable it, and the rows below close up.
+TEST_F(ButtonsViewTest, RotaryPairsAndTheHiddenKeypadLockRow)
+{
+    ShowButtons("KUR40800");
+    EXPECT_TRUE(Beside(C::kButtonA, C::kCallToneLabel, C::kCallTone));
+    EXPECT_TRUE(Beside(C::kButtonB, C::kPreset1Label, C::kPreset1));
+    EXPECT_TRUE(Beside(C::kButtonC, C::kPreset2Label, C::kPreset2));
+    EXPECT_TRUE(Offers(C::kSide1, "Repeater/Talkaround")) << "opening a 4/5 W rotary profile enables it";
+
+    const int headingWithLock = Form().Get(C::kFeatureHeading).rect.y;
+    ShowButtons("KUR20400"); // disable_keypad_lock_feature="1"
+    EXPECT_FALSE(Form().IsVisible(C::kKeypadLock));
+    EXPECT_FALSE(Form().IsVisible(C::kKeypadLockLabel));
+    EXPECT_FALSE(Offers(C::kSide1, "Repeater/Talkaround")) << "disable_repeater_feature is 1";
+    EXPECT_LT(Form().Get(C::kFeatureHeading).rect.y, headingWithLock) << "the rows below move up";
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The reset table for each kind of model code: 4/5 W radios whose kind letter is not an
+// upper-case "R" keep the call tone off the buttons.
+TEST(ButtonDefaultsTest, DependOnPowerClassAndKindLetter)
+{
+    using Defaults = std::array<std::int32_t, 5>;
+    const Defaults presetsOnAB{7, 4, 9, 10, 11};
+    const Defaults callToneOnA{7, 4, 3, 9, 10};
+    const struct {
+        const char* model;
+        Defaults defaults;
+    } cases[] = {
+        {"KUD41904", presetsOnAB}, {"KUD51912", presetsOnAB}, {"KUP50270", presetsOnAB},
+        {"KUr51612", presetsOnAB}, {"KUD21600", callToneOnA}, {"KUR40800", callToneOnA},
+        {"KVR50604", callToneOnA}, {"KUD", callToneOnA},      {"", callToneOnA},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pages::buttons::ButtonDefaults(c.model), c.defaults) << c.model;
+}
+
+// Which features the limits let the side buttons and the front buttons offer.
+TEST_F(ButtonsViewTest, SideButtonsAndDependencySenses)
+{
+    struct Case {
+        const char* attribute;
+        const char* value;
+        ControlId list;
+        const char* feature;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"power_cntrl_enabled", "1", C::kSide1, "Tx Power Selection", true}, // DependType 1
+        {"monitor_feature_disable", "1", C::kSide2, "Monitor", false},      // DependType 0
+        {"backlight_button_enabled", "0", C::kButtonC, "Backlight", false},
+        {"max_call_tones", "0", C::kSide1, "Call Tone", false}, // on the side buttons too
+        {"maxPresetButtons", "0", C::kButtonA, "No Operation", true},
+    };
+    for (const Case& c : cases) {
+        Open("KUD41904");
+        Poke("limit", c.attribute, c.value);
+        Again();
+        EXPECT_EQ(Offers(c.list, c.feature), c.offered) << c.attribute << "=" << c.value << " " << c.feature;
+        EXPECT_EQ(Items(c.list).back(), "No Operation");
+    }
+    // The side buttons never offer the model kind's or the preset features.
+    Open("KUD41904");
+    Again();
+    for (ControlId list : {C::kSide1, C::kSide2})
+        for (const char* feature : {"Backlight", "Preset 1", "Preset 2"})
+            EXPECT_FALSE(Offers(list, feature)) << list << " " << feature;
+}
+
+// Every way a stored feature can be out of offer: it becomes "No Operation" when the page
+// shows it, the script hears the write, the document is not marked modified, nothing is shown.
+TEST_F(ButtonsViewTest, EveryUnofferedFeatureBecomesNoOperation)
+{
+    struct Case {
+        const char* attribute;
+        const char* stored;
+        const char* limit;
+        const char* limitValue;
+    };
+    const Case cases[] = {
+        {"side1_but", "11", nullptr, nullptr},                 // backlight: not on a side button
+        {"side2_but", "5", "power_cntrl_enabled", "0"},        // dependency not met
+        {"lower_right_but", "14", nullptr, nullptr},           // a code no entry has
+        {"upper_right_but", "9", "maxPresetButtons", "0"},     // preset beyond the limit
+    };
+    for (const Case& c : cases) {
+        Open("KUD41904");
+        Poke("setting", c.attribute, c.stored);
+        if (c.limit != nullptr)
+            Poke("limit", c.limit, c.limitValue);
+        CButtonsView& page = Again();
+        const auto row = static_cast<std::size_t>(std::find_if(std::begin(kAttributes), std::end(kAttributes),
+                                                               [&](const char* a) { return std::string(a) == c.attribute; }) -
+                                                  std::begin(kAttributes));
+        EXPECT_EQ(Setting(c.attribute), "0") << c.attribute << "=" << c.stored;
+        EXPECT_EQ(Shown(kLists[row]), "No Operation") << c.attribute;
+        EXPECT_EQ(page.AttachedTo(static_cast<int>(row)), 0u);
+        EXPECT_FALSE(document->modified) << c.attribute;
+        EXPECT_TRUE(prompt.shown.empty()) << c.attribute;
+    }
+}
+
+// The preset channel lists: enabled channels only, by position; a preset on a disabled
+// channel shows no selection; a refused channel shows 282 and the stored one again.
+TEST_F(ButtonsViewTest, PresetEntriesStandForTheirChannels)
+{
+    Open("KUD41904");
+    PokeChannel(1, "disable_channel", "1");
+    Poke("setting", "numberChannels", "5");
+    CButtonsView& page = Again();
+    EXPECT_EQ(Items(C::kPreset1), (std::vector<std::string>{"CHAN 1", "CHAN 3", "CHAN 4", "CHAN 5"}));
+    EXPECT_EQ(Items(C::kPreset2), Items(C::kPreset1));
+    EXPECT_EQ(Form().Selection(C::kPreset2), -1) << "preset 2 is on the disabled CHAN 2";
+    EXPECT_EQ(page.AttachedTo(3), C::kPreset2);
+
+    ChooseText(C::kPreset2, "CHAN 4");
+    EXPECT_EQ(Preset(1), "3");
+    EXPECT_TRUE(document->modified);
+
+    // Two channels of one name: each entry stands for its own channel.
+    PokeChannel(4, "name", "CHAN 3");
+    Again();
+    ASSERT_TRUE(Form().Choose(C::kPreset1, 3));
+    EXPECT_EQ(Preset(0), "4");
+    EXPECT_EQ(Form().Selection(C::kPreset1), 3);
+
+    // The channel was disabled behind the page's back: the script refuses it.
+    PokeChannel(2, "disable_channel", "1");
+    ChooseText(C::kPreset1, "CHAN 3");
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgPresetChannelRefused});
+    EXPECT_EQ(Preset(0), "4");
+    EXPECT_EQ(Form().Selection(C::kPreset1), 3);
+}
+
+// Keypad lock, scramble mode and call tone are written as they change; a refusal shows 261
+// and the stored value again.
+TEST_F(ButtonsViewTest, KeypadLockScrambleModeAndCallTone)
+{
+    ShowButtons("KUD41904");
+    ASSERT_TRUE(Form().Tick(C::kKeypadLock, true));
+    EXPECT_EQ(Setting("keypadLock"), "1");
+    ASSERT_TRUE(Form().Choose(C::kScrambleMode, 1));
+    EXPECT_EQ(Setting("disableSelectableScramble"), "1");
+    ChooseText(C::kCallTone, "Call Tone 3");
+    EXPECT_EQ(Setting("callTone"), "3");
+    EXPECT_TRUE(prompt.shown.empty());
+
+    // The limits changed behind the page's back: the script now refuses.
+    Poke("limit", "max_call_tones", "2");
+    ChooseText(C::kCallTone, "Call Tone 5");
+    EXPECT_EQ(Setting("callTone"), "3");
+    EXPECT_EQ(Shown(C::kCallTone), "Call Tone 3");
+    ASSERT_TRUE(Form().Tick(C::kKeypadLock, false));
+    Poke("limit", "disable_keypad_lock_feature", "1");
+    ASSERT_TRUE(Form().Tick(C::kKeypadLock, true));
+    EXPECT_EQ(Setting("keypadLock"), "0");
+    EXPECT_FALSE(Form().Checked(C::kKeypadLock));
+    EXPECT_EQ(prompt.Ids(), (std::vector<int>{kMsgInvalidValue, kMsgInvalidValue}));
+}
+
+// Translations are put into the button list as XML text: quotes, ampersands and angle
+// brackets in a translation keep the document well formed, and every occurrence is replaced.
+TEST_F(ButtonsViewTest, LocalisationEscapesTranslations)
+{
+    const std::string path = ::testing::TempDir() + "/buttons_lang.txt";
+    {
+        std::ofstream out(path);
+        out << "207\tRuf \"&\" <Ton>\n422\tNichts's\n";
+    }
+    ASSERT_TRUE(text::LoadLanguageResource(path).loaded);
+    EXPECT_EQ(pages::buttons::LocaliseButtonListText("<a Name=\"Call Tone\" B=\"Call Tone\"/>"),
+              "<a Name=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\" B=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\"/>");
+    ShowButtons("KUD21600");
+    EXPECT_TRUE(Offers(C::kSide1, "Ruf \"&\" <Ton>"));
+    EXPECT_EQ(Shown(C::kButtonA), "Ruf \"&\" <Ton>");
+    EXPECT_EQ(Items(C::kSide1).back(), "Nichts's");
+    EXPECT_TRUE(prompt.shown.empty());
+    std::remove(path.c_str());
+}
+
+// A damaged installation: a button list without this region's features, a missing picture.
+// The page says so (315) and keeps the stored features rather than clearing them.
+TEST_F(ButtonsViewTest, DamagedButtonListReportsAndKeepsTheProfile)
+{
+    ProductSettings& settings = CurrentProductSettings();
+    auto withButtonList = [&](const std::string& text) {
+        xml::Document list;
+        list.SetSelectionNamespaces(settings.ButtonListSettings().SelectionNamespaces());
+        ASSERT_TRUE(list.LoadXml(text));
+        settings.SetDocuments(settings.VisibilitySettings(), list, settings.RegionSettings(),
+                              settings.HelpMapSettings(), settings.ConversionSettings());
+    };
+    withButtonList("<ButtonList xmlns='urn:trelk:dataprofile'><Elsewhere/></ButtonList>");
+    ShowButtons("KUD41904");
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgFilesMissing});
+    EXPECT_EQ(StoredButtons(), (std::vector<std::string>{"7", "4", "9", "10", "11"}));
+    EXPECT_TRUE(Items(C::kSide1).empty());
+    EXPECT_FALSE(document->modified);
+
+    prompt.shown.clear();
+    std::string list = TemplateText("../lib/ButtonList.stv");
+    list = Edited(list, "RadioDisplay.png", "Missing.png");
+    withButtonList(list);
+    ShowButtons("KUD41904");
+    EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgFilesMissing});
+    EXPECT_EQ(Shown(C::kButtonC), "Backlight") << "the features still load";
 }
 
 // A translated feature name with characters that mean something in XML still names the

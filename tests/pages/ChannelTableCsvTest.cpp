@@ -198,6 +198,11 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
         Open("KUD41904");
         EXPECT_EQ(Problems(Import(heading + c.rows, Layout::Trelk)), c.problems) << c.rows;
     }
+    // A model without repeater operation sends on its receive settings.
+    Open("KUD21600");
+    EXPECT_EQ(Problems(Import("Channel,Transmit code,Receive code\r\n1,12,\r\n2,12,12\r\n", Layout::Trelk)),
+              "row 2, column Transmit code: " + text::Message(kMsgCsvNoRepeater) + "\n");
+
     Open("KUD41904");
     EXPECT_EQ(Problems(Import("Channel,Nmae\r\n1,X\r\n", Layout::Trelk)), "row 1, column Nmae: unknown column\n");
     EXPECT_EQ(Problems(Import("Name\r\nX\r\n", Layout::Trelk)), "row 1: the file has no column Channel\n");
@@ -251,6 +256,20 @@ TEST_F(ChannelTableCsvTest, PresetQuestionAnsweredNoCancels)
     const auto yes = Import("Channel,Disabled\r\n1,yes\r\n", Layout::Trelk);
     EXPECT_TRUE(yes.Ok()) << Problems(yes);
     EXPECT_EQ(Child("setting").GetChildByIndex(0).GetAttributeText("channel"), "1");
+}
+
+TEST_F(ChannelTableCsvTest, AddedChannelTakesTheRulesOfItsFrequencyEntry)
+{
+    // 8 channels in use; the ninth slot is added by the channel list's hook (high power, on the
+    // first frequency) and then moved to a low-power-only entry, which brings low power.
+    Open("KUD41904");
+    PokeChannel(8, "rx_freq_ndx", "20");
+    const auto result = Import("Channel,Name,Receive frequency (MHz)\r\n9,ANNEX,467.762500\r\n", Layout::Trelk);
+    ASSERT_TRUE(result.Ok()) << Problems(result);
+    EXPECT_EQ(result.channelsInUse, 9);
+    EXPECT_EQ(Stored("name", 8), "ANNEX");
+    EXPECT_EQ(Stored("rx_freq_ndx", 8), "20");
+    EXPECT_EQ(Stored("talkaround_power", 8), "0");
 }
 
 } // namespace

@@ -41,6 +41,10 @@ TEST_F(SettingsRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
         ASSERT_TRUE(
             buttons.Choose(pages::CButtonsView::kButtonC, static_cast<int>(scramble - features.begin())));
         ASSERT_TRUE(buttons.Choose(pages::CButtonsView::kScrambleMode, 1));
+        // Call tone 3, keypad lock on, Preset 2 on CHAN 5.
+        ASSERT_TRUE(buttons.Choose(pages::CButtonsView::kCallTone, 3));
+        ASSERT_TRUE(buttons.Tick(pages::CButtonsView::kKeypadLock, true));
+        ASSERT_TRUE(buttons.Choose(pages::CButtonsView::kPreset2, 4));
 
         // A new power-up text (written when the page is left) and the longer backlight.
         pages::Form& settings = show(PageKind::GeneralSettings);
@@ -59,6 +63,10 @@ TEST_F(SettingsRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
     const CDataItem setting = back->Root().GetChildByName("setting");
     EXPECT_EQ(setting.GetAttributeNumber("lower_right_but"), 12);
     EXPECT_EQ(setting.GetAttributeNumber("disableSelectableScramble"), 1);
+    EXPECT_EQ(setting.GetAttributeNumber("upper_right_but"), 9);
+    EXPECT_EQ(setting.GetAttributeNumber("callTone"), 3);
+    EXPECT_EQ(setting.GetAttributeNumber("keypadLock"), 1);
+    EXPECT_EQ(setting.GetChildByIndex(1).GetAttributeNumber("channel"), 4);
     EXPECT_EQ(setting.GetAttributeText("powerupString"), "TRELK");
     EXPECT_EQ(setting.GetAttributeNumber("backlight_timeout"), 10);
     EXPECT_EQ(setting.GetAttributeNumber("PLcode124"), 888);

@@ -57,6 +57,27 @@ private:
         auto* page = dynamic_cast<binder::PageView*>(child->GetCurrentPage());
         return page ? page->Form().WidgetOf(id) : nullptr;
     }
+    ChildFrame* OpenButtons(const QString& model)
+    {
+        ChildFrame* child = Open(model);
+        if (child) {
+            child->SwitchPage(pages::MakeItemData(pages::PageKind::Buttons));
+            QApplication::processEvents();
+        }
+        return child;
+    }
+    // The installed button list read afresh: the pages localise a newly loaded list again
+    // (once per program run otherwise, in the language the program started with).
+    static bool ReloadButtonList()
+    {
+        ProductSettings& settings = CurrentProductSettings();
+        std::optional<xml::Document> list = LoadSettingDoc("ButtonList.stv", true);
+        if (!list)
+            return false;
+        settings.SetDocuments(settings.VisibilitySettings(), *list, settings.RegionSettings(),
+                              settings.HelpMapSettings(), settings.ConversionSettings());
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -170,6 +191,100 @@ private slots:
         QCOMPARE(preset1->geometry().top(), buttonA->geometry().top());
         QVERIFY(preset1->geometry().left() > buttonA->geometry().right());
         QVERIFY(answers.shown.empty());
+    }
+    // A rotary radio: the call tone list beside Button A, the presets beside B and C, and no
+    // sub-setting over the radio picture.
+    void buttonsPageOfARotaryModelKeepsThePictureClear()
+    {
+        using C = pages::CButtonsView;
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = OpenButtons(QStringLiteral("KUR51612"));
+        QVERIFY(child);
+        auto* picture = qobject_cast<QLabel*>(Widget(child, C::kPicture));
+        QVERIFY(picture && !picture->pixmap().isNull());
+        QWidget* buttonA = Widget(child, C::kButtonA);
+        auto* label = qobject_cast<QLabel*>(Widget(child, C::kCallToneLabel));
+        QVERIFY(buttonA && label && label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Call Tone"));
+        QVERIFY(label->geometry().left() >= buttonA->geometry().right());
+        QVERIFY(qAbs(label->geometry().center().y() - buttonA->geometry().center().y()) <= 4);
+        for (pages::ControlId id : {C::kPreset1, C::kPreset2, C::kCallTone, C::kScrambleMode}) {
+            QWidget* widget = Widget(child, id);
+            QVERIFY(widget);
+            if (widget->isVisible())
+                QVERIFY2(!widget->geometry().intersects(picture->geometry()), qPrintable(QString::number(id)));
+        }
+        QVERIFY(answers.shown.empty());
+    }
+
+    // The longest texts of the Buttons page are French: nothing is cut off.
+    void buttonsPageInFrench()
+    {
+        using C = pages::CButtonsView;
+        QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_fr.txt").loaded);
+        QVERIFY(ReloadButtonList());
+        {
+            testing::ScriptedAnswers answers;
+            ChildFrame* child = OpenButtons(QStringLiteral("KUD41904"));
+            QVERIFY(child);
+            auto* side2 = qobject_cast<QComboBox*>(Widget(child, C::kSide2));
+            QVERIFY(side2);
+            QCOMPARE(side2->currentText(), QStringLiteral("Balayage/Suppression de canal parasite"));
+            for (int i = 0; i < side2->count(); ++i)
+                QVERIFY2(side2->fontMetrics().horizontalAdvance(side2->itemText(i)) + 24 <= side2->width(),
+                         qPrintable(side2->itemText(i)));
+            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label, C::kPreset2Label,
+                                        C::kScrambleLabel, C::kCallToneLabel}) {
+                auto* label = qobject_cast<QLabel*>(Widget(child, id));
+                QVERIFY(label);
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->text()));
+            }
+            QWidget* reset = Widget(child, C::kReset);
+            QVERIFY(reset->sizeHint().width() <= reset->width());
+            QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
+            QVERIFY(answers.shown.empty());
+            cleanup();
+        }
+        text::UnloadLanguageResource();
+        QVERIFY(ReloadButtonList());
+    }
+
+    // A feature chosen with the keyboard in a real drop-down reaches the profile and brings its
+    // sub-setting beside the button; one another button holds is refused (281) and the
+    // drop-down shows the stored feature again.
+    void buttonsPageFeatureChosenWithTheKeyboard()
+    {
+        using C = pages::CButtonsView;
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = OpenButtons(QStringLiteral("KUD41904"));
+        QVERIFY(child);
+        auto* buttonC = qobject_cast<QComboBox*>(Widget(child, C::kButtonC));
+        QVERIFY(buttonC);
+        QCOMPARE(buttonC->accessibleName(), QStringLiteral("Button C"));
+        QCOMPARE(buttonC->currentText(), QStringLiteral("Backlight"));
+        // Two entries up from Backlight.
+        QCOMPARE(buttonC->itemText(buttonC->currentIndex() - 2), QStringLiteral("Scramble"));
+        buttonC->setFocus();
+        QTest::keyClick(buttonC, Qt::Key_Up);
+        QTest::keyClick(buttonC, Qt::Key_Up);
+        QApplication::processEvents();
+        QCOMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("lower_right_but"),
+                 std::string("12"));
+        QVERIFY(child->Document().IsModified());
+        QWidget* mode = Widget(child, C::kScrambleMode);
+        QVERIFY(mode->isVisible());
+        QVERIFY(mode->geometry().left() > buttonC->geometry().right());
+        QVERIFY(qAbs(mode->geometry().top() - buttonC->geometry().top()) <= 2);
+        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
+
+        answers.shown.clear();
+        QCOMPARE(buttonC->itemText(0), QStringLiteral("Monitor"));
+        QTest::keyClick(buttonC, Qt::Key_Home);
+        QApplication::processEvents();
+        QCOMPARE(buttonC->currentText(), QStringLiteral("Scramble"));
+        QCOMPARE(answers.shown.size(), std::size_t{1});
+        QCOMPARE(answers.shown.front().messageId, 281);
     }
 };
 
