@@ -15,6 +15,7 @@
 #include "pages/CCustomizedPLView.h"
 #include "pages/CSettingView.h"
 #include "platform/text/StringTable.h"
+#include "tests/app/binder/PictureWindow.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -48,21 +49,9 @@ class SettingsPagesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainFrame> m_frame;
+    testing::PictureWindow m_window;
 
-    ChildFrame* Open(const QString& model)
-    {
-        m_frame = std::make_unique<MainFrame>(false);
-        m_frame->resize(1180, 820);
-        m_frame->show();
-        ChildFrame* child = m_frame->OpenDocumentFile(testing::TemplatePath(model));
-        // The pictures show the page without the help pane below it.
-        if (child && child->IsHelpPaneShown())
-            child->ToggleHelpPane();
-        if (auto* splitter = child ? child->findChild<QSplitter*>(QStringLiteral("mainSplitter")) : nullptr)
-            splitter->setSizes({ChildFrame::kTreeWidth, m_frame->width()});
-        return child;
-    }
+    ChildFrame* Open(const QString& model) { return m_window.Open(model); }
     static QWidget* Widget(ChildFrame* child, pages::ControlId id)
     {
         auto* page = dynamic_cast<binder::PageView*>(child->GetCurrentPage());
@@ -99,11 +88,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_frame) {
-            for (ChildFrame* child : m_frame->Children())
-                child->Document().SetModified(false);
-        }
-        m_frame.reset();
+        m_window.Close();
         text::UnloadLanguageResource();
         CurrentProductSettings().SetLanguage("English", ".");
         QVERIFY(ReloadButtonList());
@@ -148,7 +133,7 @@ private slots:
             const QString name =
                 QStringLiteral("page-%1-%2%3")
                     .arg(QString::fromLatin1(shot.name), model, german ? QStringLiteral("-de") : QString());
-            QVERIFY2(!testing::SaveScreenshot(m_frame.get(), name).isEmpty(), qPrintable(name));
+            QVERIFY2(!testing::SaveScreenshot(m_window.Frame(), name).isEmpty(), qPrintable(name));
         }
         QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
     }
