@@ -198,6 +198,13 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
         Open("KUD41904");
         EXPECT_EQ(Problems(Import(heading + c.rows, Layout::Trelk)), c.problems) << c.rows;
     }
+    // A repeater channel whose receive frequency moves onto its transmit frequency.
+    Open("KUD41904");
+    PokeChannel(0, "repeater", "1");
+    PokeChannel(0, "tx_freq_ndx", "2");
+    EXPECT_EQ(Problems(Import("Channel,Receive frequency (MHz)\r\n1,469.5\r\n", Layout::Trelk)),
+              "row 2, column Receive frequency (MHz): " + text::Message(kMsgCsvRepeaterSameFrequency) + "\n");
+
     // A model without repeater operation sends on its receive settings.
     Open("KUD21600");
     EXPECT_EQ(Problems(Import("Channel,Transmit code,Receive code\r\n1,12,\r\n2,12,12\r\n", Layout::Trelk)),
