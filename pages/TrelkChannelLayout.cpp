@@ -45,10 +45,15 @@ std::vector<std::vector<std::string>> PowerChoices()
 {
     return {{text::Message(kMsgPowerLow), "low", "0"}, {text::Message(kMsgPowerHigh), "high", "1"}};
 }
+// Bandwidths are numbers of the file, in kHz with the point, whatever the language's list
+// texts; the list texts of the language are taken too.
+constexpr const char* kNarrow = "12.5";
+constexpr const char* kWide = "25";
+
 std::vector<std::vector<std::string>> BandwidthChoices()
 {
-    return {{frequency_text::BandwidthValue(false, kPoint), frequency_text::BandwidthValue(false, ",")},
-            {frequency_text::BandwidthValue(true, kPoint)}};
+    return {{kNarrow, "12,5", frequency_text::BandwidthValue(false, kPoint)},
+            {kWide, frequency_text::BandwidthValue(true, kPoint)}};
 }
 std::vector<std::vector<std::string>> ScrambleChoices()
 {
@@ -72,7 +77,7 @@ std::string Cell(const ChannelCsvProfile& p, int c, const TrelkColumn& column)
     if (a == at::kRxCode || a == at::kTxCode)
         return FormatSquelchCode(static_cast<int>(v), p.root, kPoint);
     if (a == at::kRxBw || a == at::kTxBw)
-        return frequency_text::BandwidthValue(v != 0, kPoint);
+        return v != 0 ? kWide : kNarrow;
     if (a == at::kTalkaroundPower || a == at::kRepeaterPower)
         return text::Message(v != 0 ? kMsgPowerHigh : kMsgPowerLow);
     if (a == at::kScrambleCode)

@@ -1,5 +1,6 @@
 // The channel table as CSV over the installed templates, schema and rule script.
 #include "model/EditSession.h"
+#include "model/ProductSettings.h"
 #include "pages/ChannelTableCsv.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
@@ -277,6 +278,31 @@ TEST_F(ChannelTableCsvTest, AddedChannelTakesTheRulesOfItsFrequencyEntry)
     EXPECT_EQ(Stored("name", 8), "ANNEX");
     EXPECT_EQ(Stored("rx_freq_ndx", 8), "20");
     EXPECT_EQ(Stored("talkaround_power", 8), "0");
+}
+
+TEST_F(ChannelTableCsvTest, GermanTextsWithThePointInNumbersReadBack)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
+    CurrentProductSettings().SetLanguage("German", ",");
+    Open("KUD41904");
+    PokeChannel(0, "rx_code", "124");
+    PokeChannel(1, "scramble_code", "2");
+    const std::string before = ProfileXml();
+    const std::string csv = ChannelTableCsv::Export(Root(), Layout::Trelk);
+    EXPECT_NE(csv.find("\r\n1,CHAN 1,464.500000,464.500000,124 - " + text::Message(kMsgCustomizedPlCode) +
+                       " (69.0 Hz),Kein PL/DPL-Code,12.5,12.5,Hoch,Hoch,"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",Verschlüsselungscode 2,"), std::string::npos) << csv;
+    const auto result = Import(csv, Layout::Trelk);
+    EXPECT_TRUE(result.Ok()) << Problems(result);
+    EXPECT_EQ(ProfileXml(), before);
+    // The English texts and a decimal comma are taken too.
+    const auto english = Import("Channel,Talkaround power,Receive bandwidth (kHz),Receive code\r\n1,Low,\"12,5\",\"12 - 100,0 Hz\"\r\n",
+                                Layout::Trelk);
+    EXPECT_TRUE(english.Ok()) << Problems(english);
+    EXPECT_EQ(Stored("talkaround_power", 0), "0");
+    EXPECT_EQ(Stored("rx_code", 0), "12");
 }
 
 } // namespace
