@@ -32,6 +32,16 @@ namespace at = format::attr;
 // ---------------------------------------------------------------------------------------
 // Checks of a planned channel against its frequency entries, before anything is written
 
+// The receive and the transmit side of a channel: its frequency and the two settings its
+// frequency entry rules.
+struct Side {
+    const char* frequency;
+    const char* bandwidth;
+    const char* power;
+};
+constexpr Side kSides[] = {{at::kRxFreqNdx, at::kRxBw, at::kTalkaroundPower},
+                           {at::kTxFreqNdx, at::kTxBw, at::kRepeaterPower}};
+
 // A changed frequency brings its entry's bandwidth and power with it, as choosing it on the
 // channel page does, unless the row gives them.
 void FollowFrequencyEntries(const ChannelCsvProfile& p, PlannedChannel& plan)
@@ -39,13 +49,7 @@ void FollowFrequencyEntries(const ChannelCsvProfile& p, PlannedChannel& plan)
     const int c = plan.channel;
     const bool existing = c < p.inUse;
     const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
-    struct Side {
-        const char* frequency;
-        const char* bandwidth;
-        const char* power;
-    };
-    for (const Side& side : {Side{at::kRxFreqNdx, at::kRxBw, at::kTalkaroundPower},
-                             Side{at::kTxFreqNdx, at::kTxBw, at::kRepeaterPower}}) {
+    for (const Side& side : kSides) {
         const std::optional<std::int64_t> index = plan.Get(side.frequency);
         if (!index || (existing && *index == p.Number(c, side.frequency)))
             continue;
@@ -94,13 +98,7 @@ void CheckAgainstFrequencies(const ChannelCsvProfile& p, const PlannedChannel& p
                     !(existing && v.value == p.Number(c, transmit)))
                     problems.push_back({plan.row, v.column, text::Message(kMsgCsvNoRepeater)});
     const bool twoWattClass = channel_rules::PowerClass(p.root) == '4';
-    struct Side {
-        const char* frequency;
-        const char* bandwidth;
-        const char* power;
-    };
-    for (const Side& side : {Side{at::kRxFreqNdx, at::kRxBw, at::kTalkaroundPower},
-                             Side{at::kTxFreqNdx, at::kTxBw, at::kRepeaterPower}}) {
+    for (const Side& side : kSides) {
         if (side.frequency == at::kTxFreqNdx && !repeater)
             continue;
         CDataItem entry = p.frequencies.GetChildByIndex(static_cast<int>(final(side.frequency)));
