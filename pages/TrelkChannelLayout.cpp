@@ -89,23 +89,30 @@ std::string Cell(const ChannelCsvProfile& p, int c, const TrelkColumn& column)
 // the number it starts with) or the text after the number ("100.0 Hz", "DPL 023").
 std::optional<int> CodeCell(const ChannelCsvProfile& p, const std::string& cell, std::string& problem)
 {
-    const std::string t = Trimmed(cell);
-    if (auto number = WholeNumber(t)) {
-        if (*number <= p.maxCodes)
-            return static_cast<int>(*number);
-    } else {
-        const auto dash = t.find(" - ");
-        for (int code = 0; code <= p.maxCodes; ++code) {
-            for (const char* s : {kPoint, ","}) {
-                const std::string shown = FormatSquelchCode(code, p.root, s);
-                if (SameText(t, shown))
-                    return code;
-                const auto shownDash = shown.find(" - ");
-                if (dash == std::string::npos && shownDash != std::string::npos &&
-                    SameText(t, shown.substr(shownDash + 3)))
+    // The code a code-list text names, whole ("12 - 100.0 Hz", "No PL/DPL code") or after its
+    // number ("100.0 Hz", "DPL 023"), with either decimal separator.
+    auto named = [&](const std::string& text) -> std::optional<int> {
+        for (int code = 0; code <= p.maxCodes; ++code)
+            for (const char* separator : {kPoint, ","}) {
+                const std::string shown = FormatSquelchCode(code, p.root, separator);
+                const auto dash = shown.find(" - ");
+                if (SameText(text, shown) || (dash != std::string::npos && SameText(text, shown.substr(dash + 3))))
                     return code;
             }
-        }
+        return std::nullopt;
+    };
+    const std::string t = Trimmed(cell);
+    const auto dash = t.find(" - ");
+    const std::optional<long> number = WholeNumber(dash == std::string::npos ? t : t.substr(0, dash));
+    if (number && *number <= p.maxCodes) {
+        // The number decides, as long as the text after it names no other code: the list
+        // text of another language is not known here and is taken by its number.
+        const std::optional<int> text = dash == std::string::npos ? std::nullopt : named(t.substr(dash + 3));
+        if (!text || *text == *number)
+            return static_cast<int>(*number);
+    } else if (!number) {
+        if (const std::optional<int> code = named(t))
+            return code;
     }
     problem = text::FormatMessage(kMsgCsvNoSuchCode, t.c_str());
     return std::nullopt;

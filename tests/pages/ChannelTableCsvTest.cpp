@@ -190,6 +190,8 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
          "row 3, column Receive code: the radio has no PL/DPL code 250\nrow 4, column Channel: channel 2 is already "
          "given in row 3\n"},
         {"1,,12 - 103.5 Hz,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 12 - 103.5 Hz\n"},
+        {"1,,220 - x,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 220 - x\n"},
+        {"1,,67.1 Hz,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 67.1 Hz\n"},
         {"20,,,,\r\n", "row 2, column Channel: \"20\" is not a channel number from 1 to 19\n"},
         {"11,,,,\r\n", "channel 9 cannot be added: the profile has 8 channels, and channels are added in order\n"},
         {"1,,,,Scramble Code 4\r\n", "row 2, column Scramble: \"Scramble Code 4\" is not one of: OFF, Scramble Code 1, "
@@ -303,6 +305,11 @@ TEST_F(ChannelTableCsvTest, GermanTextsWithThePointInNumbersReadBack)
     EXPECT_TRUE(english.Ok()) << Problems(english);
     EXPECT_EQ(Stored("talkaround_power", 0), "0");
     EXPECT_EQ(Stored("rx_code", 0), "12");
+    // The code list text of another language is taken by its number.
+    text::UnloadLanguageResource();
+    const auto german = Import("Channel,Receive code\r\n1,124 - Eigene PL-Töne (69.0 Hz)\r\n", Layout::Trelk);
+    EXPECT_TRUE(german.Ok()) << Problems(german);
+    EXPECT_EQ(Stored("rx_code", 0), "124");
 }
 
 } // namespace
