@@ -244,7 +244,7 @@ private slots:
             }
             QWidget* reset = Widget(child, C::kReset);
             QVERIFY(reset->sizeHint().width() <= reset->width());
-            QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
+            QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
             QVERIFY(answers.shown.empty());
         }
     }
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(mode->isVisible());
         QVERIFY(mode->geometry().left() > buttonC->geometry().right());
         QVERIFY(qAbs(mode->geometry().top() - buttonC->geometry().top()) <= 2);
-        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
 
         answers.shown.clear();
         QCOMPARE(buttonC->itemText(0), QStringLiteral("Monitor"));
