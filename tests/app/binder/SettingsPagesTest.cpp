@@ -212,7 +212,8 @@ private slots:
             QWidget* widget = Widget(child, id);
             QVERIFY(widget);
             if (widget->isVisible())
-                QVERIFY2(!widget->geometry().intersects(picture->geometry()), qPrintable(QString::number(id)));
+                QVERIFY2(!widget->geometry().intersects(picture->geometry()),
+                         qPrintable(QString::number(id)));
         }
         QVERIFY(answers.shown.empty());
     }
@@ -233,8 +234,8 @@ private slots:
             for (int i = 0; i < side2->count(); ++i)
                 QVERIFY2(side2->fontMetrics().horizontalAdvance(side2->itemText(i)) + 24 <= side2->width(),
                          qPrintable(side2->itemText(i)));
-            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label, C::kPreset2Label,
-                                        C::kScrambleLabel, C::kCallToneLabel}) {
+            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label,
+                                        C::kPreset2Label, C::kScrambleLabel, C::kCallToneLabel}) {
                 auto* label = qobject_cast<QLabel*>(Widget(child, id));
                 QVERIFY(label);
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -242,7 +243,8 @@ private slots:
             }
             QWidget* reset = Widget(child, C::kReset);
             QVERIFY(reset->sizeHint().width() <= reset->width());
-            QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
+            QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-KUD41904-french"))
+                         .isEmpty());
             QVERIFY(answers.shown.empty());
             cleanup();
         }
@@ -276,7 +278,8 @@ private slots:
         QVERIFY(mode->isVisible());
         QVERIFY(mode->geometry().left() > buttonC->geometry().right());
         QVERIFY(qAbs(mode->geometry().top() - buttonC->geometry().top()) <= 2);
-        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-scramble-on-c"))
+                     .isEmpty());
 
         answers.shown.clear();
         QCOMPARE(buttonC->itemText(0), QStringLiteral("Monitor"));
