@@ -170,6 +170,12 @@ private slots:
         field->selectAll();
         QTest::keyClicks(field, "67.05x");
         QCOMPARE(field->text(), QStringLiteral("67.0"));
+        // A letter typed in the middle goes, and the cursor stays where the user types.
+        field->setCursorPosition(1);
+        QTest::keyClicks(field, "y");
+        QCOMPARE(field->text(), QStringLiteral("67.0"));
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
                      std::string("670"));
