@@ -294,11 +294,14 @@ void FormView::ApplyText(const Control& control, QWidget* widget)
         label->setText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         if (edit->text() != text) {
-            // Keep the cursor where the user was typing when a page adjusts the text.
+            // Keep the cursor where the user was typing when a page adjusts the text: when the
+            // page removed characters (a filter dropping what was just typed), the cursor moves
+            // back by as many, so it stays behind the last character the user kept.
             const int cursor = edit->cursorPosition();
+            const int removed = std::max(0, static_cast<int>(edit->text().size() - text.size()));
             edit->setText(text);
             if (edit->hasFocus())
-                edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+                edit->setCursorPosition(std::clamp(cursor - removed, 0, static_cast<int>(text.size())));
         }
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setText(text);

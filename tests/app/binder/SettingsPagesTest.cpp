@@ -91,7 +91,6 @@ private slots:
         m_window.Close();
         text::UnloadLanguageResource();
         CurrentProductSettings().SetLanguage("English", ".");
-        QVERIFY(ReloadButtonList());
     }
 
     void everySettingsPage_data()
@@ -113,7 +112,6 @@ private slots:
         if (german) {
             QVERIFY(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
             CurrentProductSettings().SetLanguage("German", ",");
-            QVERIFY(ReloadButtonList());
         }
         testing::ScriptedAnswers answers;
         ChildFrame* child = Open(model);
@@ -172,6 +170,12 @@ private slots:
         field->selectAll();
         QTest::keyClicks(field, "67.05x");
         QCOMPARE(field->text(), QStringLiteral("67.0"));
+        // A letter typed in the middle goes, and the cursor stays where the user types.
+        field->setCursorPosition(1);
+        QTest::keyClicks(field, "y");
+        QCOMPARE(field->text(), QStringLiteral("67.0"));
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
                      std::string("670"));
@@ -214,7 +218,8 @@ private slots:
             QWidget* widget = Widget(child, id);
             QVERIFY(widget);
             if (widget->isVisible())
-                QVERIFY2(!widget->geometry().intersects(picture->geometry()), qPrintable(QString::number(id)));
+                QVERIFY2(!widget->geometry().intersects(picture->geometry()),
+                         qPrintable(QString::number(id)));
         }
         QVERIFY(answers.shown.empty());
     }
@@ -235,8 +240,8 @@ private slots:
             for (int i = 0; i < side2->count(); ++i)
                 QVERIFY2(side2->fontMetrics().horizontalAdvance(side2->itemText(i)) + 24 <= side2->width(),
                          qPrintable(side2->itemText(i)));
-            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label, C::kPreset2Label,
-                                        C::kScrambleLabel, C::kCallToneLabel}) {
+            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label,
+                                        C::kPreset2Label, C::kScrambleLabel, C::kCallToneLabel}) {
                 auto* label = qobject_cast<QLabel*>(Widget(child, id));
                 QVERIFY(label);
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -244,9 +249,13 @@ private slots:
             }
             QWidget* reset = Widget(child, C::kReset);
             QVERIFY(reset->sizeHint().width() <= reset->width());
-            QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
+            QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-KUD41904-french"))
+                         .isEmpty());
             QVERIFY(answers.shown.empty());
+            cleanup();
         }
+        text::UnloadLanguageResource();
+        QVERIFY(ReloadButtonList());
     }
 
     // A feature chosen with the keyboard in a real drop-down reaches the profile and brings its
@@ -275,7 +284,8 @@ private slots:
         QVERIFY(mode->isVisible());
         QVERIFY(mode->geometry().left() > buttonC->geometry().right());
         QVERIFY(qAbs(mode->geometry().top() - buttonC->geometry().top()) <= 2);
-        QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-scramble-on-c"))
+                     .isEmpty());
 
         answers.shown.clear();
         QCOMPARE(buttonC->itemText(0), QStringLiteral("Monitor"));
