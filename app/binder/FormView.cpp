@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -83,6 +84,10 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
         Create(m_form.Get(id));
     ApplyTabOrder();
     ApplyCanvasSize();
+    // Clicks that no control takes (on the background, a label or a frame) reach the canvas
+    // or, beside and below it, the viewport.
+    m_canvas->installEventFilter(this);
+    viewport()->installEventFilter(this);
     m_form.AddObserver(this);
 }
 
@@ -457,6 +462,11 @@ void FormView::resizeEvent(QResizeEvent* event)
 
 bool FormView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_canvas || watched == viewport()) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Send(FormEvent::BackgroundClick());
+        return false;
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A drop-down opening, a message box or another window taking the focus for a while

@@ -182,6 +182,30 @@ private slots:
         QVERIFY(answers.shown.empty());
     }
 
+    // A left click on the page's background gives the title the focus, so the field that
+    // had it is left and its text written, as Tab would.
+    void backgroundClickWritesTheFieldThatHadTheFocus()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::CustomizedPL)));
+        QApplication::processEvents();
+        auto* field = qobject_cast<QLineEdit*>(Widget(child, pages::CCustomizedPLView::FieldId(0)));
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, "71.9");
+        auto* canvas = child->findChild<QWidget*>(QStringLiteral("pageCanvas"));
+        QVERIFY(canvas);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 2, canvas->height() - 2));
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), Widget(child, pages::CCustomizedPLView::kTitle));
+        QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
+                     std::string("719"));
+        QVERIFY(answers.shown.empty());
+    }
+
     void buttonsPageDrawsTheRadioAndMovesSubSettings()
     {
         testing::ScriptedAnswers answers;
