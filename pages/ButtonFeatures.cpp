@@ -9,6 +9,7 @@
 #include "platform/xml/XmlError.h"
 
 #include <climits>
+#include <iterator>
 #include <optional>
 
 namespace trelk::pages::buttons {
@@ -50,14 +51,6 @@ std::string EscapedForXml(std::string_view text)
     return escaped;
 }
 
-void ReplaceAll(std::string& text, std::string_view from, const std::string& to)
-{
-    if (from.empty())
-        return;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 xml::NodeList GroupNodes(const xml::Document& buttonList, const std::string& region, const std::string& group)
 {
     if (!settings::IsQueryName(region) || !settings::IsQueryName(group))
@@ -81,9 +74,27 @@ LocalisedCache& Cache()
 
 std::string LocaliseButtonListText(std::string text)
 {
+    std::vector<std::string> translations;
     for (const Translation& translation : kTranslations)
-        ReplaceAll(text, translation.english, EscapedForXml(text::Message(translation.messageId)));
-    return text;
+        translations.push_back(EscapedForXml(text::Message(translation.messageId)));
+    // One pass from left to right, the texts tried in their fixed order at each place: a
+    // translation that happens to hold another English name is not translated again.
+    std::string localised;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        bool replaced = false;
+        for (std::size_t i = 0; i < std::size(kTranslations) && !replaced; ++i) {
+            const std::string_view english = kTranslations[i].english;
+            if (text.compare(at, english.size(), english) == 0) {
+                localised += translations[i];
+                at += english.size();
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            localised += text[at++];
+    }
+    return localised;
 }
 
 const xml::Document& LocalisedButtonList(const xml::Document& installed, IPrompt& prompt)

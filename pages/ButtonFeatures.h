@@ -39,9 +39,10 @@ inline constexpr const char* kPresetGroup = "PREBUTTON";
 inline constexpr const char* kImageGroup = "IMAGE";
 
 // The button list text with its English feature names replaced, wherever they stand, by the
-// string-table texts of the current language (the whole text, in a fixed order). Each
-// replacement is escaped for XML, so a translation with a quote or an ampersand keeps the
-// document well formed.
+// string-table texts of the current language (the whole text; where two names could start at
+// one place, the first of the fixed order wins). Each replacement is escaped for XML, so a
+// translation with a quote or an ampersand keeps the document well formed, and is not
+// translated again when it holds another English name.
 std::string LocaliseButtonListText(std::string text);
 
 // The button list settings as the pages use them: the installed document localised once

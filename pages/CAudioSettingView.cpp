@@ -1,5 +1,6 @@
 #include "pages/CAudioSettingView.h"
 
+#include "pages/SettingRows.h"
 #include "pages/SettingValues.h"
 #include "platform/base/Prompt.h"
 #include "platform/text/MessageIds.h"
@@ -15,27 +16,15 @@ using C = CAudioSettingView;
 
 constexpr const char* kSetting = "setting";
 
-constexpr int kRowTop = 60;
-constexpr int kRowStep = 30;
-constexpr int Top(int row)
-{
-    return kRowTop + row * kRowStep;
-}
-constexpr Rect Label(int row)
-{
-    return {20, Top(row), 250, 20};
-}
+using setting_rows::Box;
+using setting_rows::Label;
 constexpr Rect List(int row)
 {
-    return {280, Top(row) - 2, 160, 22};
-}
-constexpr Rect Box(int row)
-{
-    return {280, Top(row), 20, 20};
+    return setting_rows::Field(row);
 }
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, kMsgTreeAudioSettings},
+    {C::kTitle, ControlKind::HeadingBand, setting_rows::kTitle, kStyleNone, kMsgTreeAudioSettings},
     {C::kMicrophoneGainLabel, ControlKind::Label, Label(0), kAlignRight, kMsgMicrophoneGain},
     {C::kMicrophoneGain, ControlKind::List, List(0), kStyleNone, 0},
     {C::kAccessoryGainLabel, ControlKind::Label, Label(1), kAlignRight, kMsgAccessoryMicrophoneGain},
@@ -153,12 +142,8 @@ void CAudioSettingView::LoadRes()
 {
     CBaseView::LoadRes();
     for (const Row& row : kRows) {
-        if (row.items.size() == 0)
-            continue;
-        std::vector<std::string> items;
-        for (int id : row.items)
-            items.push_back(Text(id));
-        GetForm().SetItems(row.id, std::move(items));
+        if (row.items.size() != 0)
+            setting_rows::SetListTexts(GetForm(), row.id, row.items);
     }
 }
 

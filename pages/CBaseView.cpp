@@ -245,6 +245,11 @@ void CBaseView::OnFormEvent(const FormEvent& event)
             it->second(event);
         if (event.kind == EventKind::FocusGained)
             ShowContextHelp(event.id);
+        // A click on the background gives the page title the focus, so that a text field
+        // loses it and its text is written.
+        if (event.kind == EventKind::BackgroundClicked && !m_layout.empty() &&
+            m_form.Has(m_layout.front().id))
+            m_form.SetFocus(m_layout.front().id);
     } catch (const CZantTrelkException& e) {
         ShowError(e);
     }

@@ -492,6 +492,8 @@ void CButtonsView::AttachDependentPair(int row)
     }
     PlaceFreePairs();
     UpdateTabOrder();
+    // The page's extent changed: centre and size the scroll area again.
+    OnSize(PageSize().width, PageSize().height);
 }
 
 void CButtonsView::PlaceFreePairs()

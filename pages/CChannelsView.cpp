@@ -32,6 +32,7 @@ constexpr const char* kAddSign = "+";
 CChannelsView::CChannelsView() : CBaseView(PageKind::ChannelsFolder, kControls, kLayout)
 {
     On(EventKind::Pressed, kAdd, [this](const FormEvent&) { AddPressed(); });
+    On(EventKind::BackgroundClicked, 0, [this](const FormEvent&) { OnBackgroundClicked(); });
 }
 
 CChannelsView::~CChannelsView()

@@ -1,6 +1,7 @@
 #include "pages/CCustomizedDPLView.h"
 
 #include "pages/FilterNumericText.h"
+#include "pages/SettingRows.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 
@@ -10,31 +11,23 @@ namespace {
 
 using C = CCustomizedDPLView;
 
-constexpr int kRowTop = 60;
-constexpr int kRowStep = 30;
-constexpr Rect Label(int row)
-{
-    return {20, kRowTop + row * kRowStep, 200, 20};
-}
-constexpr Rect Field(int row)
-{
-    return {230, kRowTop + row * kRowStep - 2, 100, 22};
-}
+using setting_rows::CodeField;
+using setting_rows::Label;
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, kMsgCustomizedDplCode},
+    {C::kTitle, ControlKind::HeadingBand, setting_rows::kTitle, kStyleNone, kMsgCustomizedDplCode},
     {C::LabelId(0), ControlKind::Label, Label(0), kAlignRight, kMsgDplCode214},
-    {C::FieldId(0), ControlKind::Edit, Field(0), kNumeric, 0},
+    {C::FieldId(0), ControlKind::Edit, CodeField(0), kNumeric, 0},
     {C::LabelId(1), ControlKind::Label, Label(1), kAlignRight, kMsgDplCode215},
-    {C::FieldId(1), ControlKind::Edit, Field(1), kNumeric, 0},
+    {C::FieldId(1), ControlKind::Edit, CodeField(1), kNumeric, 0},
     {C::LabelId(2), ControlKind::Label, Label(2), kAlignRight, kMsgDplCode216},
-    {C::FieldId(2), ControlKind::Edit, Field(2), kNumeric, 0},
+    {C::FieldId(2), ControlKind::Edit, CodeField(2), kNumeric, 0},
     {C::LabelId(3), ControlKind::Label, Label(3), kAlignRight, kMsgDplCode217},
-    {C::FieldId(3), ControlKind::Edit, Field(3), kNumeric, 0},
+    {C::FieldId(3), ControlKind::Edit, CodeField(3), kNumeric, 0},
     {C::LabelId(4), ControlKind::Label, Label(4), kAlignRight, kMsgDplCode218},
-    {C::FieldId(4), ControlKind::Edit, Field(4), kNumeric, 0},
+    {C::FieldId(4), ControlKind::Edit, CodeField(4), kNumeric, 0},
     {C::LabelId(5), ControlKind::Label, Label(5), kAlignRight, kMsgDplCode219},
-    {C::FieldId(5), ControlKind::Edit, Field(5), kNumeric, 0},
+    {C::FieldId(5), ControlKind::Edit, CodeField(5), kNumeric, 0},
 };
 
 constexpr LayoutEntry kLayout[] = {

@@ -2,6 +2,7 @@
 
 #include "model/EditSession.h"
 #include "pages/FilterNumericText.h"
+#include "pages/SettingRows.h"
 #include "pages/SettingValues.h"
 #include "platform/base/Prompt.h"
 #include "platform/text/MessageIds.h"
@@ -19,31 +20,18 @@ using Field = CSettingView::Field;
 constexpr const char* kSetting = "setting";
 constexpr const char* kLimit = "limit";
 
-// One row per setting: a right-aligned label and its control, 30 pixels apart; label and
-// control share their top so that a hidden row collapses as one.
-constexpr int kRowTop = 60;
-constexpr int kRowStep = 30;
-constexpr int Top(int row)
-{
-    return kRowTop + row * kRowStep;
-}
-constexpr Rect Label(int row)
-{
-    return {20, Top(row), 250, 20};
-}
+using setting_rows::Box;
+using setting_rows::Label;
+using setting_rows::Top;
 constexpr Rect FieldRect(int row)
 {
-    return {280, Top(row) - 2, 160, 22};
-}
-constexpr Rect Box(int row)
-{
-    return {280, Top(row), 20, 20};
+    return setting_rows::Field(row);
 }
 
 constexpr unsigned kPasswordStyle = kPassword | kNoPaste | kNoContextMenu | kNumeric;
 
 constexpr ControlTemplate kControls[] = {
-    {C::kTitle, ControlKind::HeadingBand, {15, 15, 440, 28}, kStyleNone, kMsgGeneralSettingsTitle},
+    {C::kTitle, ControlKind::HeadingBand, setting_rows::kTitle, kStyleNone, kMsgGeneralSettingsTitle},
     {C::kPasswordLabel, ControlKind::Label, Label(0), kAlignRight, kMsgPasswordLabel},
     {C::kPassword, ControlKind::Edit, FieldRect(0), kPasswordStyle, 0},
     {C::kConfirmLabel, ControlKind::Label, Label(1), kAlignRight, kMsgConfirmPasswordLabel},
@@ -296,12 +284,8 @@ void CSettingView::LoadRes()
 {
     CBaseView::LoadRes();
     Form& form = GetForm();
-    for (const ListRow& row : kLists) {
-        std::vector<std::string> items;
-        for (int id : row.items)
-            items.push_back(Text(id));
-        form.SetItems(row.id, std::move(items));
-    }
+    for (const ListRow& row : kLists)
+        setting_rows::SetListTexts(form, row.id, row.items);
     for (const TextRow& row : kTexts)
         form.SetMaxLength(row.id, row.maxLength);
 }

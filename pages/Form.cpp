@@ -316,12 +316,20 @@ bool Form::Accepts(const Control& control, const FormEvent& event) const
         return control.kind == ControlKind::Table;
     case EventKind::ListOpened:
         return control.kind == ControlKind::List && !control.HasStyle(kListBox);
+    case EventKind::BackgroundClicked:
+        return false;
     }
     return false;
 }
 
 bool Form::Send(const FormEvent& event)
 {
+    // A click on the page's background belongs to no control.
+    if (event.kind == EventKind::BackgroundClicked) {
+        if (m_handler)
+            m_handler(event);
+        return true;
+    }
     if (!Has(event.id) || !Accepts(Get(event.id), event))
         return false;
     const Control& control = Get(event.id);
@@ -353,6 +361,7 @@ bool Form::Send(const FormEvent& event)
     case EventKind::Pressed:
     case EventKind::DoubleClicked:
     case EventKind::ListOpened:
+    case EventKind::BackgroundClicked:
         break;
     }
     if (m_handler)

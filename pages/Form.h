@@ -115,6 +115,7 @@ public:
     bool Tick(ControlId id, bool checked) { return Send(FormEvent::Ticked(id, checked)); }
     bool Press(ControlId id) { return Send(FormEvent::Press(id)); }
     bool DoubleClick(ControlId id, int index) { return Send(FormEvent::DoubleClick(id, index)); }
+    bool ClickBackground() { return Send(FormEvent::BackgroundClick()); }
 
 private:
     Control& Mutable(ControlId id);

@@ -10,16 +10,17 @@ namespace trelk::pages {
 // What a user did to a control. The binder (or a test) hands these to Form::Send after the
 // widget changed; the form first takes the new state over, then calls the page's handler.
 enum class EventKind {
-    TextTyped,     // Edit: the text changed by typing or pasting; `text` is the new text
-    FocusGained,   // any focusable control got the keyboard focus
-    FocusLost,     // it lost the focus (an Edit's text is committed here)
-    ItemChosen,    // List or Table: the user chose entry `index` (-1: none)
-    SelectionMade, // List (kMultiSelect) or Table: the selected entries are `indexes`
-    Toggled,       // CheckBox: now `checked`
-    Pressed,       // Button
-    DoubleClicked, // List or Table: double-click on entry `index` (-1: on no entry)
-    Scrolled,      // Table: the first shown row is `index`
-    ListOpened,    // List (drop-down): the user opened its list
+    TextTyped,         // Edit: the text changed by typing or pasting; `text` is the new text
+    FocusGained,       // any focusable control got the keyboard focus
+    FocusLost,         // it lost the focus (an Edit's text is committed here)
+    ItemChosen,        // List or Table: the user chose entry `index` (-1: none)
+    SelectionMade,     // List (kMultiSelect) or Table: the selected entries are `indexes`
+    Toggled,           // CheckBox: now `checked`
+    Pressed,           // Button
+    DoubleClicked,     // List or Table: double-click on entry `index` (-1: on no entry)
+    Scrolled,          // Table: the first shown row is `index`
+    ListOpened,        // List (drop-down): the user opened its list
+    BackgroundClicked, // the page itself (id 0): a left click on no control
 };
 
 struct FormEvent {
@@ -54,6 +55,7 @@ struct FormEvent {
         return event;
     }
     static FormEvent Opened(ControlId id) { return Make(EventKind::ListOpened, id); }
+    static FormEvent BackgroundClick() { return Make(EventKind::BackgroundClicked, 0); }
     static FormEvent Chosen(ControlId id, int index) { return WithIndex(EventKind::ItemChosen, id, index); }
     static FormEvent Selected(ControlId id, std::vector<int> indexes)
     {

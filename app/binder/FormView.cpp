@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -83,6 +84,10 @@ FormView::FormView(pages::Form& form, QWidget* parent) : QScrollArea(parent), m_
         Create(m_form.Get(id));
     ApplyTabOrder();
     ApplyCanvasSize();
+    // Clicks that no control takes (on the background, a label or a frame) reach the canvas
+    // or, beside and below it, the viewport.
+    m_canvas->installEventFilter(this);
+    viewport()->installEventFilter(this);
     m_form.AddObserver(this);
 }
 
@@ -294,11 +299,14 @@ void FormView::ApplyText(const Control& control, QWidget* widget)
         label->setText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         if (edit->text() != text) {
-            // Keep the cursor where the user was typing when a page adjusts the text.
+            // Keep the cursor where the user was typing when a page adjusts the text: when the
+            // page removed characters (a filter dropping what was just typed), the cursor moves
+            // back by as many, so it stays behind the last character the user kept.
             const int cursor = edit->cursorPosition();
+            const int removed = std::max(0, static_cast<int>(edit->text().size() - text.size()));
             edit->setText(text);
             if (edit->hasFocus())
-                edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+                edit->setCursorPosition(std::clamp(cursor - removed, 0, static_cast<int>(text.size())));
         }
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setText(text);
@@ -454,6 +462,11 @@ void FormView::resizeEvent(QResizeEvent* event)
 
 bool FormView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_canvas || watched == viewport()) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Send(FormEvent::BackgroundClick());
+        return false;
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A drop-down opening, a message box or another window taking the focus for a while

@@ -51,6 +51,15 @@ struct Window {
     }
 };
 
+// The benchmark's argument: the page kind, one run per radio setting page.
+void EverySettingsPage(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("kind");
+    for (PageKind kind : {PageKind::GeneralSettings, PageKind::AudioSettings, PageKind::Buttons,
+                          PageKind::CustomizedPL, PageKind::CustomizedDPL})
+        benchmark->Arg(static_cast<int>(kind));
+}
+
 Window& TheWindow()
 {
     static Window window;
@@ -69,14 +78,7 @@ void BM_OpenSettingsPage(benchmark::State& state)
         state.SkipWithError("the page was not shown");
     state.counters["controls"] = static_cast<double>(controls);
 }
-BENCHMARK(BM_OpenSettingsPage)
-    ->ArgName("kind")
-    ->Arg(static_cast<int>(PageKind::GeneralSettings))
-    ->Arg(static_cast<int>(PageKind::AudioSettings))
-    ->Arg(static_cast<int>(PageKind::Buttons))
-    ->Arg(static_cast<int>(PageKind::CustomizedPL))
-    ->Arg(static_cast<int>(PageKind::CustomizedDPL))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSettingsPage)->Apply(EverySettingsPage)->Unit(benchmark::kMillisecond);
 
 // One accepted edit per iteration, alternating between two values so that every write
 // changes the profile.
@@ -117,13 +119,6 @@ void BM_SettingsPageEdit(benchmark::State& state)
     if (!window.document.modified || window.Setting(attribute).empty())
         state.SkipWithError("the edits did not reach the profile");
 }
-BENCHMARK(BM_SettingsPageEdit)
-    ->ArgName("kind")
-    ->Arg(static_cast<int>(PageKind::GeneralSettings))
-    ->Arg(static_cast<int>(PageKind::AudioSettings))
-    ->Arg(static_cast<int>(PageKind::Buttons))
-    ->Arg(static_cast<int>(PageKind::CustomizedPL))
-    ->Arg(static_cast<int>(PageKind::CustomizedDPL))
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsPageEdit)->Apply(EverySettingsPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

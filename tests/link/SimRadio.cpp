@@ -26,20 +26,20 @@ void PrintTo(const TransferMessage& message, std::ostream* out)
 
 namespace trelk::test {
 
-sim::RadioMemory BuildRadio(const RadioSpec& spec)
+sim::RadioMemory BuildRadio(const RadioSpec& wanted)
 {
     sim::RadioMemory memory;
-    std::mt19937 random(spec.seed);
+    std::mt19937 random(wanted.seed);
     auto byte = [&] { return static_cast<std::uint8_t>(random() & 0xFF); };
-    memory.SetFirmware(spec.firmware);
-    memory.SetStatus(spec.status);
+    memory.SetFirmware(wanted.firmware);
+    memory.SetStatus(wanted.status);
 
     // Factory block: serial, model, codeplug phase, version, development version.
     const char serial[] = "123ABC4DEF";
     for (int i = 0; i < 10; ++i)
         memory.Set(0x10E18 + i, static_cast<std::uint8_t>(serial[i]));
     for (int i = 0; i < 8; ++i)
-        memory.Set(0x10E22 + i, spec.model[static_cast<std::size_t>(i)]);
+        memory.Set(0x10E22 + i, wanted.model[static_cast<std::size_t>(i)]);
     memory.Set(0x10E2A, 'R');
     memory.Set(0x10E2B, 3);
     memory.Set(0x10E2C, 1);
@@ -47,28 +47,28 @@ sim::RadioMemory BuildRadio(const RadioSpec& spec)
     memory.Set(0x10D80, 0x01); // synthesizer base 400
     memory.Set(0x10D81, 0x90);
 
-    // Limit block: random flags around the counts the spec names.
+    // Limit block: random flags around the counts asked for.
     for (std::uint32_t i = 0; i < 20; ++i)
         memory.Set(0x10A8C + i, byte());
     memory.Set(0x10A8C + 4,
-               static_cast<std::uint8_t>((memory.Get(0x10A8C + 4) & 0xE0) | (spec.channels & 0x1F)));
-    memory.Set(0x10A8C + 5, static_cast<std::uint8_t>(0x80 | (spec.codeCount & 0x7F)));
-    memory.Set(0x10A8C + 6, static_cast<std::uint8_t>(spec.frequencies));
-    memory.Set(0x10A8C + 18, static_cast<std::uint8_t>(spec.codeCount));
+               static_cast<std::uint8_t>((memory.Get(0x10A8C + 4) & 0xE0) | (wanted.channels & 0x1F)));
+    memory.Set(0x10A8C + 5, static_cast<std::uint8_t>(0x80 | (wanted.codeCount & 0x7F)));
+    memory.Set(0x10A8C + 6, static_cast<std::uint8_t>(wanted.frequencies));
+    memory.Set(0x10A8C + 18, static_cast<std::uint8_t>(wanted.codeCount));
 
     const std::uint32_t bandStart = 450000000, bandEnd = 470000000;
     for (int i = 0; i < 4; ++i) {
         memory.Set(0x10A80 + i, static_cast<std::uint8_t>(bandStart >> (24 - 8 * i)));
         memory.Set(0x10A84 + i, static_cast<std::uint8_t>(bandEnd >> (24 - 8 * i)));
     }
-    memory.Set(0x10C01, spec.clone);
-    memory.Set(0x10C8E, spec.companderMarker);
+    memory.Set(0x10C01, wanted.clone);
+    memory.Set(0x10C8E, wanted.companderMarker);
 
     // Setting block, channel records and customized codes.
     for (std::uint32_t i = 0; i < 410; ++i)
         memory.Set(0x10000 + i, byte());
     for (int i = 0; i < 4; ++i)
-        memory.Set(0x10009 + i, static_cast<std::uint8_t>(spec.password[static_cast<std::size_t>(i)]));
+        memory.Set(0x10009 + i, static_cast<std::uint8_t>(wanted.password[static_cast<std::size_t>(i)]));
 
     // Frequency records (bit 7 of the first byte is always clear).
     for (int i = 0; i < 6 * 99; ++i) {

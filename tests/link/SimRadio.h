@@ -39,7 +39,7 @@ struct RadioSpec {
     std::uint32_t seed = 1;
 };
 
-sim::RadioMemory BuildRadio(const RadioSpec& spec);
+sim::RadioMemory BuildRadio(const RadioSpec& wanted);
 
 class RecordingSink final : public ITransferSink {
 public:

@@ -62,22 +62,22 @@ protected:
 
 TEST_F(TransferJobTest, IdentifyFillsTheRadioInformation)
 {
-    RadioSpec spec;
-    spec.frequencies = 42;
-    spec.clone = 9;
-    StartRadio(BuildRadio(spec));
+    RadioSpec wanted;
+    wanted.frequencies = 42;
+    wanted.clone = 9;
+    StartRadio(BuildRadio(wanted));
     RadioInfo info;
     info.spare = 5;
     auto agent = MakeAgent();
     EXPECT_TRUE(agent->IdentifyJob(info));
     EXPECT_EQ(m_sink.Messages(), Concat(Progress({20, 40, 60, 80, 100}), {kFinished}));
-    EXPECT_EQ(info.model, spec.model);
+    EXPECT_EQ(info.model, wanted.model);
     EXPECT_EQ(info.firmwarePhase, 'R');
     EXPECT_EQ(info.firmwareVersion, '1');
     EXPECT_EQ(info.firmwareRevision, '7');
     EXPECT_EQ(info.codeplugPhase, 'R');
     EXPECT_EQ(info.codeplugVersion, 3);
-    EXPECT_EQ(info.password, spec.password);
+    EXPECT_EQ(info.password, wanted.password);
     EXPECT_EQ(info.frequencyCount, 42);
     EXPECT_EQ(info.cloneCompatibility, 9);
     EXPECT_EQ(info.spare, 0);
@@ -101,11 +101,11 @@ TEST_F(TransferJobTest, IdentifyCodeCountAddressIsNotTheReadLayoutRule)
     };
     for (const auto& c : cases) {
         std::string name{c.firmware.phase, c.firmware.version, c.firmware.revision};
-        RadioSpec spec;
-        spec.firmware = c.firmware;
-        spec.codeCount = 200; // byte 5 holds 0x80 | (200 & 0x7F) = 0xC8, byte 18 holds 200
+        RadioSpec wanted;
+        wanted.firmware = c.firmware;
+        wanted.codeCount = 200; // byte 5 holds 0x80 | (200 & 0x7F) = 0xC8, byte 18 holds 200
         sim::SimulatorServer& radio =
-            StartRadio(BuildRadio(spec), {}, sim::kDefaultCableDescription, "c" + name);
+            StartRadio(BuildRadio(wanted), {}, sim::kDefaultCableDescription, "c" + name);
         SetCableDeviceIndex(static_cast<int>(m_radios.size() - 1));
         RadioInfo info;
         EXPECT_TRUE(MakeAgent()->IdentifyJob(info)) << name;
@@ -131,7 +131,7 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
 {
     struct Case {
         const char* name;
-        RadioSpec spec;
+        RadioSpec wanted;
         Messages expected;
     } cases[] = {
         {"status 8", [] { RadioSpec s; s.status = 8; return s; }(), {{kTransferStatus, 8}}},
@@ -143,7 +143,7 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
          Concat(Progress({10, 20, 30, 40}), {{kTransferFailed, -1}})},
     };
     for (const auto& c : cases) {
-        StartRadio(BuildRadio(c.spec));
+        StartRadio(BuildRadio(c.wanted));
         RecordingSink sink;
         auto agent = MakeAgent();
         agent->SetTarget(&sink);
@@ -158,9 +158,9 @@ TEST_F(TransferJobTest, ReadJobFailuresPostExactlyTheirResult)
 
 TEST_F(TransferJobTest, WriteProgressFollowsTheFrequencyEntries)
 {
-    RadioSpec spec;
-    spec.frequencies = 10;
-    StartRadio(BuildRadio(spec));
+    RadioSpec wanted;
+    wanted.frequencies = 10;
+    StartRadio(BuildRadio(wanted));
     auto image = ReadImage();
     ASSERT_EQ(image->frequencyCount, 10);
 
@@ -211,10 +211,10 @@ TEST_F(TransferJobTest, FirmwareFixOnlyForR16AndOnlyWhereTheTableDiffers)
         {"R16 2 W", {'R', '1', '6'}, {'A', 'B', 'C', 2, 0, 0, 1, 0}, false, false, nullptr},
     };
     for (const auto& c : cases) {
-        RadioSpec spec;
-        spec.firmware = c.firmware;
-        spec.model = c.model;
-        sim::RadioMemory memory = BuildRadio(spec);
+        RadioSpec wanted;
+        wanted.firmware = c.firmware;
+        wanted.model = c.model;
+        sim::RadioMemory memory = BuildRadio(wanted);
         memory.Set(0x10A99, 0xE0);
         memory.Set(0x20466, 0x12);
         if (c.radioHoldsTable)
@@ -258,9 +258,9 @@ TEST_F(TransferJobTest, CompanderMarkerIsSetOnlyForSlashWithACompander3Record)
         std::uint8_t after;
     } cases[] = {{0x2F, true, 0x6F}, {0x2F, false, 0x2F}, {0x30, true, 0x30}, {0x6F, true, 0x6F}};
     for (const auto& c : cases) {
-        RadioSpec spec;
-        spec.companderMarker = c.marker;
-        StartRadio(BuildRadio(spec));
+        RadioSpec wanted;
+        wanted.companderMarker = c.marker;
+        StartRadio(BuildRadio(wanted));
         auto image = ReadImage();
         for (int i = 0; i < image->frequencyCount; ++i)
             image->frequencies[static_cast<std::size_t>(i)].compander = 1;

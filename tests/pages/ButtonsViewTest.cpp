@@ -306,9 +306,12 @@ TEST_F(ButtonsViewTest, FreeSubSettingsStackBelowReset)
     EXPECT_EQ(Form().NextInTabOrder(C::kButtonA), C::kPreset1);
     EXPECT_EQ(Form().NextInTabOrder(C::kPreset1), C::kButtonB);
 
+    const int twoFreeRows = Form().ScrollSize().height;
+
     ChooseText(C::kButtonC, "Scramble");
     EXPECT_TRUE(Beside(C::kButtonC, C::kScrambleLabel, C::kScrambleMode));
     EXPECT_EQ(Form().Get(C::kCallToneLabel).rect.y, reset.Bottom() + 14) << "moves up into the free row";
+    EXPECT_LT(Form().ScrollSize().height, twoFreeRows) << "the scroll area follows";
 }
 
 // A rotary radio: the call tone on Button A and the presets on B and C stand beside them; the
@@ -479,11 +482,13 @@ TEST_F(ButtonsViewTest, LocalisationEscapesTranslations)
     const std::string path = ::testing::TempDir() + "/buttons_lang.txt";
     {
         std::ofstream out(path);
-        out << "207\tRuf \"&\" <Ton>\n422\tNichts's\n";
+        out << "207\tRuf \"&\" <Ton>\n422\tNichts's\n416\tScramble Monitor\n237\tVerschl\n";
     }
     ASSERT_TRUE(text::LoadLanguageResource(path).loaded);
     EXPECT_EQ(pages::buttons::LocaliseButtonListText("<a Name=\"Call Tone\" B=\"Call Tone\"/>"),
               "<a Name=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\" B=\"Ruf &quot;&amp;&quot; &lt;Ton&gt;\"/>");
+    // A translation holding another English name stays as it is.
+    EXPECT_EQ(pages::buttons::LocaliseButtonListText("Monitor|Scramble"), "Scramble Monitor|Verschl");
     ShowButtons("KUD21600");
     EXPECT_TRUE(Offers(C::kSide1, "Ruf \"&\" <Ton>"));
     EXPECT_EQ(Shown(C::kButtonA), "Ruf \"&\" <Ton>");
@@ -518,6 +523,21 @@ TEST_F(ButtonsViewTest, DamagedButtonListReportsAndKeepsTheProfile)
     ShowButtons("KUD41904");
     EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgFilesMissing});
     EXPECT_EQ(Shown(C::kButtonC), "Backlight") << "the features still load";
+}
+
+// A button attribute the profile lacks: the data layer's message for that button (with the
+// path the failure took), the other buttons as stored, nothing written.
+TEST_F(ButtonsViewTest, UnreadableButtonIsReportedAndTheOthersShow)
+{
+    Open("KUD41904");
+    Child("setting").Element().RemoveAttribute("side2_but");
+    Again();
+    ASSERT_EQ(prompt.Ids(), std::vector<int>{kMsgMissingAttribute});
+    EXPECT_NE(prompt.shown.front().text.find("CButtonsView::GetAttribute"), std::string::npos);
+    EXPECT_EQ(Form().Selection(C::kSide2), -1);
+    EXPECT_EQ(Shown(C::kSide1), "Monitor");
+    EXPECT_EQ(Shown(C::kButtonC), "Backlight");
+    EXPECT_FALSE(document->modified);
 }
 
 // A translated feature name with characters that mean something in XML still names the

@@ -1,16 +1,9 @@
 // From the channel pages to a radio and back: a channel and a frequency entry are edited on
 // their pages in a profile window without widgets, the profile is saved, trelkctl writes it
 // to a trelk-radio-sim process and reads the radio back, and the edits are in what it read.
-#include "document/ProfileDocument.h"
-#include "model/ProductSettings.h"
-#include "model/StartupCore.h"
 #include "pages/CChannelView.h"
 #include "pages/CFrequencyView.h"
-#include "pages/ProfileWindowModel.h"
-#include "tests/pages/WindowDocument.h"
-#include "tests/support/RadioCommandFixture.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/ScopedConfig.h"
+#include "tests/pages/PageRadioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +14,12 @@ using pages::CChannelView;
 using pages::CFrequencyView;
 using pages::PageKind;
 
-class ChannelRadioEndToEnd : public RadioCommand {};
+class ChannelRadioEndToEnd : public testing::PageRadioTest {};
 
 TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
 {
-    testing::ScopedConfig config(TRELK_DATA_DIR);
-    testing::RecordingPrompt prompt;
-    testing::ScopedPrompt scopedPrompt(prompt);
-    ASSERT_TRUE(RunStartupCore(CurrentProductSettings()).ok);
-
-    ProfileDocument document(&prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplateProfile("KUD41904")));
+    pages::ProfileWindowModel& window = OpenWindow("KUD41904");
     {
-        testing::WindowDocument windowDocument(document);
-        pages::ProfileWindowModel window(windowDocument, prompt, CurrentProductSettings(), "help");
-        window.SetPageSize(700, 500);
-        window.Open();
-
         // Channel 3: a new name, a PL tone, repeater operation on another transmit entry.
         ASSERT_TRUE(window.Tree().SelectItem(window.Tree().ChannelItem(2)));
         auto* channel = dynamic_cast<CChannelView*>(window.CurrentPage());
@@ -61,27 +43,18 @@ TEST_F(ChannelRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
         ASSERT_TRUE(table.Press(CFrequencyView::kEdit));
         ASSERT_TRUE(window.PrepareForCommand());
     }
-    EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
-    ASSERT_TRUE(document.IsModified());
-    ASSERT_TRUE(document.Save(Path("edited.ky0")));
-
-    const pid_t radio = StartRadio(TemplateImage("KUD41904"));
-    Result write = Trelk({"write", Path("edited.ky0")});
-    ASSERT_EQ(write.code, 0) << write.err;
-    Result read = Trelk({"read", "-o", Path("back.ky0")});
-    ASSERT_EQ(read.code, 0) << read.err;
-    StopRadio(radio);
-
-    ProfileDocument back(&prompt);
-    ASSERT_TRUE(back.Open(Path("back.ky0")));
-    const CDataItem channel = back.Root().GetChildByName("channels").GetChildByIndex(2);
+    const std::unique_ptr<ProfileDocument> back = WriteAndReadBack("KUD41904");
+    ASSERT_NE(back, nullptr);
+    const CDataItem channel = back->Root().GetChildByName("channels").GetChildByIndex(2);
     EXPECT_EQ(channel.GetAttributeText("name"), "DOCK");
     EXPECT_EQ(channel.GetAttributeNumber("rx_code"), 12);
     EXPECT_EQ(channel.GetAttributeNumber("repeater"), 1);
     EXPECT_EQ(channel.GetAttributeNumber("tx_freq_ndx"), 5);
-    EXPECT_EQ(
-        back.Root().GetChildByName("frequencies").GetChildByIndex(5).GetAttributeNumber("compander_lle_mode"),
-        2);
+    EXPECT_EQ(back->Root()
+                  .GetChildByName("frequencies")
+                  .GetChildByIndex(5)
+                  .GetAttributeNumber("compander_lle_mode"),
+              2);
 }
 
 } // namespace

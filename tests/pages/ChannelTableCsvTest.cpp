@@ -1,5 +1,6 @@
 // The channel table as CSV over the installed templates, schema and rule script.
 #include "model/EditSession.h"
+#include "model/ProductSettings.h"
 #include "pages/ChannelTableCsv.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
@@ -189,6 +190,8 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
          "row 3, column Receive code: the radio has no PL/DPL code 250\nrow 4, column Channel: channel 2 is already "
          "given in row 3\n"},
         {"1,,12 - 103.5 Hz,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 12 - 103.5 Hz\n"},
+        {"1,,220 - x,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 220 - x\n"},
+        {"1,,67.1 Hz,,\r\n", "row 2, column Receive code: the radio has no PL/DPL code 67.1 Hz\n"},
         {"20,,,,\r\n", "row 2, column Channel: \"20\" is not a channel number from 1 to 19\n"},
         {"11,,,,\r\n", "channel 9 cannot be added: the profile has 8 channels, and channels are added in order\n"},
         {"1,,,,Scramble Code 4\r\n", "row 2, column Scramble: \"Scramble Code 4\" is not one of: OFF, Scramble Code 1, "
@@ -198,6 +201,13 @@ TEST_F(ChannelTableCsvTest, TrelkLayoutRefusalsOfTheRuleScriptNameTheirRow)
         Open("KUD41904");
         EXPECT_EQ(Problems(Import(heading + c.rows, Layout::Trelk)), c.problems) << c.rows;
     }
+    // A repeater channel whose receive frequency moves onto its transmit frequency.
+    Open("KUD41904");
+    PokeChannel(0, "repeater", "1");
+    PokeChannel(0, "tx_freq_ndx", "2");
+    EXPECT_EQ(Problems(Import("Channel,Receive frequency (MHz)\r\n1,469.5\r\n", Layout::Trelk)),
+              "row 2, column Receive frequency (MHz): " + text::Message(kMsgCsvRepeaterSameFrequency) + "\n");
+
     // A model without repeater operation sends on its receive settings.
     Open("KUD21600");
     EXPECT_EQ(Problems(Import("Channel,Transmit code,Receive code\r\n1,12,\r\n2,12,12\r\n", Layout::Trelk)),
@@ -270,6 +280,36 @@ TEST_F(ChannelTableCsvTest, AddedChannelTakesTheRulesOfItsFrequencyEntry)
     EXPECT_EQ(Stored("name", 8), "ANNEX");
     EXPECT_EQ(Stored("rx_freq_ndx", 8), "20");
     EXPECT_EQ(Stored("talkaround_power", 8), "0");
+}
+
+TEST_F(ChannelTableCsvTest, GermanTextsWithThePointInNumbersReadBack)
+{
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_DATA_DIR "/lang/trelk_de.txt").loaded);
+    CurrentProductSettings().SetLanguage("German", ",");
+    Open("KUD41904");
+    PokeChannel(0, "rx_code", "124");
+    PokeChannel(1, "scramble_code", "2");
+    const std::string before = ProfileXml();
+    const std::string csv = ChannelTableCsv::Export(Root(), Layout::Trelk);
+    EXPECT_NE(csv.find("\r\n1,CHAN 1,464.500000,464.500000,124 - " + text::Message(kMsgCustomizedPlCode) +
+                       " (69.0 Hz),Kein PL/DPL-Code,12.5,12.5,Hoch,Hoch,"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",Verschlüsselungscode 2,"), std::string::npos) << csv;
+    const auto result = Import(csv, Layout::Trelk);
+    EXPECT_TRUE(result.Ok()) << Problems(result);
+    EXPECT_EQ(ProfileXml(), before);
+    // The English texts and a decimal comma are taken too.
+    const auto english = Import("Channel,Talkaround power,Receive bandwidth (kHz),Receive code\r\n1,Low,\"12,5\",\"12 - 100,0 Hz\"\r\n",
+                                Layout::Trelk);
+    EXPECT_TRUE(english.Ok()) << Problems(english);
+    EXPECT_EQ(Stored("talkaround_power", 0), "0");
+    EXPECT_EQ(Stored("rx_code", 0), "12");
+    // The code list text of another language is taken by its number.
+    text::UnloadLanguageResource();
+    const auto german = Import("Channel,Receive code\r\n1,124 - Eigene PL-Töne (69.0 Hz)\r\n", Layout::Trelk);
+    EXPECT_TRUE(german.Ok()) << Problems(german);
+    EXPECT_EQ(Stored("rx_code", 0), "124");
 }
 
 } // namespace

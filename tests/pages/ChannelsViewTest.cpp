@@ -48,7 +48,8 @@ TEST_F(ChannelsViewTest, LeavingThePageSwitchesTheEditCommandsOff)
     Open("KUD41904");
     ASSERT_TRUE(Tree().SelectItem(Tree().ChannelsFolder()));
     window->EditCommands() = pages::EditCommandFlags{true, true, true};
-    dynamic_cast<CChannelsView&>(Page()).OnBackgroundClicked();
+    // A click on the page's background.
+    EXPECT_TRUE(Form().ClickBackground());
     EXPECT_EQ(window->EditCommands(), pages::EditCommandFlags{});
 
     window->EditCommands() = pages::EditCommandFlags{true, false, false};

@@ -227,9 +227,14 @@ TEST_F(SettingViewTest, PasswordIsCheckedWhenLeavingItsFields)
     Move(C::kPassword, C::kPowerUp);
     EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgPasswordFourDigits});
     EXPECT_EQ(FocusAfterPosts(), C::kPassword);
-    // The same two digits when the tree is clicked: the page stays.
+    // The same two digits when the tree is clicked: the tree keeps its selection and the
+    // page stays.
     prompt.shown.clear();
-    EXPECT_FALSE(window->ValidateCurrentPage());
+    const int selected = Tree().Selected();
+    Form().Leave(C::kPassword, 0);
+    EXPECT_FALSE(Tree().SelectItem(Tree().ChannelItem(0)));
+    EXPECT_EQ(Tree().Selected(), selected);
+    EXPECT_NE(dynamic_cast<CSettingView*>(window->CurrentPage()), nullptr);
     EXPECT_EQ(prompt.Ids(), std::vector<int>{kMsgPasswordFourDigits});
 
     // Four digits and on to the confirmation: nothing yet.

@@ -2,18 +2,11 @@
 // codes are edited on their pages in a profile window without widgets, the profile is saved,
 // trelkctl writes it to a trelk-radio-sim process and reads the radio back, and the edits
 // are in what it read.
-#include "document/ProfileDocument.h"
-#include "model/ProductSettings.h"
-#include "model/StartupCore.h"
 #include "pages/CButtonsView.h"
 #include "pages/CCustomizedDPLView.h"
 #include "pages/CCustomizedPLView.h"
 #include "pages/CSettingView.h"
-#include "pages/ProfileWindowModel.h"
-#include "tests/pages/WindowDocument.h"
-#include "tests/support/RadioCommandFixture.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/ScopedConfig.h"
+#include "tests/pages/PageRadioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +15,12 @@ namespace {
 
 using pages::PageKind;
 
-class SettingsRadioEndToEnd : public RadioCommand {};
+class SettingsRadioEndToEnd : public testing::PageRadioTest {};
 
 TEST_F(SettingsRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
 {
-    testing::ScopedConfig config(TRELK_DATA_DIR);
-    testing::RecordingPrompt prompt;
-    testing::ScopedPrompt scopedPrompt(prompt);
-    ASSERT_TRUE(RunStartupCore(CurrentProductSettings()).ok);
-
-    ProfileDocument document(&prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplateProfile("KUD41904")));
+    pages::ProfileWindowModel& window = OpenWindow("KUD41904");
     {
-        testing::WindowDocument windowDocument(document);
-        pages::ProfileWindowModel window(windowDocument, prompt, CurrentProductSettings(), "help");
-        window.SetPageSize(700, 500);
-        window.Open();
         // Pages are chosen in the tree, which lets the page shown commit its edits first.
         auto show = [&](PageKind kind) -> pages::Form& {
             for (int item : window.Tree().ItemsInOrder()) {
@@ -75,20 +58,9 @@ TEST_F(SettingsRadioEndToEnd, PageEditsReachTheRadioAndComeBack)
         ASSERT_TRUE(dpl.Type(pages::CCustomizedDPLView::FieldId(1), "17"));
         ASSERT_TRUE(window.PrepareForCommand());
     }
-    EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
-    ASSERT_TRUE(document.IsModified());
-    ASSERT_TRUE(document.Save(Path("edited.ky0")));
-
-    const pid_t radio = StartRadio(TemplateImage("KUD41904"));
-    Result write = Trelk({"write", Path("edited.ky0")});
-    ASSERT_EQ(write.code, 0) << write.err;
-    Result read = Trelk({"read", "-o", Path("back.ky0")});
-    ASSERT_EQ(read.code, 0) << read.err;
-    StopRadio(radio);
-
-    ProfileDocument back(&prompt);
-    ASSERT_TRUE(back.Open(Path("back.ky0")));
-    const CDataItem setting = back.Root().GetChildByName("setting");
+    const std::unique_ptr<ProfileDocument> back = WriteAndReadBack("KUD41904");
+    ASSERT_NE(back, nullptr);
+    const CDataItem setting = back->Root().GetChildByName("setting");
     EXPECT_EQ(setting.GetAttributeNumber("lower_right_but"), 12);
     EXPECT_EQ(setting.GetAttributeNumber("disableSelectableScramble"), 1);
     EXPECT_EQ(setting.GetAttributeNumber("upper_right_but"), 9);

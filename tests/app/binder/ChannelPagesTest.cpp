@@ -9,6 +9,7 @@
 #include "app/binder/InstallBinder.h"
 #include "document/ProfileDocument.h"
 #include "pages/PageKind.h"
+#include "tests/app/binder/PictureWindow.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -45,23 +46,9 @@ class ChannelPagesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainFrame> m_frame;
+    testing::PictureWindow m_window;
 
-    ChildFrame* Open(const QString& model)
-    {
-        m_frame = std::make_unique<MainFrame>(false);
-        m_frame->resize(1180, 820);
-        m_frame->show();
-        ChildFrame* child = m_frame->OpenDocumentFile(testing::TemplatePath(model));
-        // The pictures show the page without the help pane below it (the help engine
-        // stays closed).
-        if (child && child->IsHelpPaneShown())
-            child->ToggleHelpPane();
-        // The tree at its usual width (the toggle measures it while the page is gone).
-        if (auto* splitter = child ? child->findChild<QSplitter*>(QStringLiteral("mainSplitter")) : nullptr)
-            splitter->setSizes({ChildFrame::kTreeWidth, m_frame->width()});
-        return child;
-    }
+    ChildFrame* Open(const QString& model) { return m_window.Open(model); }
 
 private slots:
     void initTestCase()
@@ -70,14 +57,7 @@ private slots:
         binder::InstallBinder();
     }
 
-    void cleanup()
-    {
-        if (m_frame) {
-            for (ChildFrame* child : m_frame->Children())
-                child->Document().SetModified(false);
-        }
-        m_frame.reset();
-    }
+    void cleanup() { m_window.Close(); }
 
     void everyPageOfADisplayAndARotaryModel_data()
     {
@@ -111,7 +91,7 @@ private slots:
             QApplication::processEvents();
             QCOMPARE(child->CurrentPageKind(), shot.kind);
             const QString name = QStringLiteral("page-%1-%2").arg(QString::fromLatin1(shot.name), model);
-            QVERIFY2(!testing::SaveScreenshot(m_frame.get(), name).isEmpty(), qPrintable(name));
+            QVERIFY2(!testing::SaveScreenshot(m_window.Frame(), name).isEmpty(), qPrintable(name));
         }
         QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
     }

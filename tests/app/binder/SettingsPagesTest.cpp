@@ -15,6 +15,7 @@
 #include "pages/CCustomizedPLView.h"
 #include "pages/CSettingView.h"
 #include "platform/text/StringTable.h"
+#include "tests/app/binder/PictureWindow.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
@@ -48,21 +49,9 @@ class SettingsPagesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainFrame> m_frame;
+    testing::PictureWindow m_window;
 
-    ChildFrame* Open(const QString& model)
-    {
-        m_frame = std::make_unique<MainFrame>(false);
-        m_frame->resize(1180, 820);
-        m_frame->show();
-        ChildFrame* child = m_frame->OpenDocumentFile(testing::TemplatePath(model));
-        // The pictures show the page without the help pane below it.
-        if (child && child->IsHelpPaneShown())
-            child->ToggleHelpPane();
-        if (auto* splitter = child ? child->findChild<QSplitter*>(QStringLiteral("mainSplitter")) : nullptr)
-            splitter->setSizes({ChildFrame::kTreeWidth, m_frame->width()});
-        return child;
-    }
+    ChildFrame* Open(const QString& model) { return m_window.Open(model); }
     static QWidget* Widget(ChildFrame* child, pages::ControlId id)
     {
         auto* page = dynamic_cast<binder::PageView*>(child->GetCurrentPage());
@@ -99,11 +88,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_frame) {
-            for (ChildFrame* child : m_frame->Children())
-                child->Document().SetModified(false);
-        }
-        m_frame.reset();
+        m_window.Close();
         text::UnloadLanguageResource();
         CurrentProductSettings().SetLanguage("English", ".");
     }
@@ -146,7 +131,7 @@ private slots:
             const QString name =
                 QStringLiteral("page-%1-%2%3")
                     .arg(QString::fromLatin1(shot.name), model, german ? QStringLiteral("-de") : QString());
-            QVERIFY2(!testing::SaveScreenshot(m_frame.get(), name).isEmpty(), qPrintable(name));
+            QVERIFY2(!testing::SaveScreenshot(m_window.Frame(), name).isEmpty(), qPrintable(name));
         }
         QVERIFY2(answers.shown.empty(), answers.shown.empty() ? "" : answers.shown.front().text.c_str());
     }
@@ -185,9 +170,39 @@ private slots:
         field->selectAll();
         QTest::keyClicks(field, "67.05x");
         QCOMPARE(field->text(), QStringLiteral("67.0"));
+        // A letter typed in the middle goes, and the cursor stays where the user types.
+        field->setCursorPosition(1);
+        QTest::keyClicks(field, "y");
+        QCOMPARE(field->text(), QStringLiteral("67.0"));
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
                      std::string("670"));
+        QVERIFY(answers.shown.empty());
+    }
+
+    // A left click on the page's background gives the title the focus, so the field that
+    // had it is left and its text written, as Tab would.
+    void backgroundClickWritesTheFieldThatHadTheFocus()
+    {
+        testing::ScriptedAnswers answers;
+        ChildFrame* child = Open(QStringLiteral("KUD41904"));
+        QVERIFY(child->SwitchPage(pages::MakeItemData(pages::PageKind::CustomizedPL)));
+        QApplication::processEvents();
+        auto* field = qobject_cast<QLineEdit*>(Widget(child, pages::CCustomizedPLView::FieldId(0)));
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, "71.9");
+        auto* canvas = child->findChild<QWidget*>(QStringLiteral("pageCanvas"));
+        QVERIFY(canvas);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 2, canvas->height() - 2));
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), Widget(child, pages::CCustomizedPLView::kTitle));
+        QTRY_COMPARE(child->Document().Root().GetChildByName("setting").GetAttributeText("PLcode124"),
+                     std::string("719"));
         QVERIFY(answers.shown.empty());
     }
 
@@ -227,7 +242,8 @@ private slots:
             QWidget* widget = Widget(child, id);
             QVERIFY(widget);
             if (widget->isVisible())
-                QVERIFY2(!widget->geometry().intersects(picture->geometry()), qPrintable(QString::number(id)));
+                QVERIFY2(!widget->geometry().intersects(picture->geometry()),
+                         qPrintable(QString::number(id)));
         }
         QVERIFY(answers.shown.empty());
     }
@@ -248,8 +264,8 @@ private slots:
             for (int i = 0; i < side2->count(); ++i)
                 QVERIFY2(side2->fontMetrics().horizontalAdvance(side2->itemText(i)) + 24 <= side2->width(),
                          qPrintable(side2->itemText(i)));
-            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label, C::kPreset2Label,
-                                        C::kScrambleLabel, C::kCallToneLabel}) {
+            for (pages::ControlId id : {C::kKeypadLockLabel, C::kSide1Label, C::kPreset1Label,
+                                        C::kPreset2Label, C::kScrambleLabel, C::kCallToneLabel}) {
                 auto* label = qobject_cast<QLabel*>(Widget(child, id));
                 QVERIFY(label);
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -257,7 +273,8 @@ private slots:
             }
             QWidget* reset = Widget(child, C::kReset);
             QVERIFY(reset->sizeHint().width() <= reset->width());
-            QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-KUD41904-french")).isEmpty());
+            QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-KUD41904-french"))
+                         .isEmpty());
             QVERIFY(answers.shown.empty());
             cleanup();
         }
@@ -291,7 +308,8 @@ private slots:
         QVERIFY(mode->isVisible());
         QVERIFY(mode->geometry().left() > buttonC->geometry().right());
         QVERIFY(qAbs(mode->geometry().top() - buttonC->geometry().top()) <= 2);
-        QVERIFY(!testing::SaveScreenshot(m_frame.get(), QStringLiteral("page-buttons-scramble-on-c")).isEmpty());
+        QVERIFY(!testing::SaveScreenshot(m_window.Frame(), QStringLiteral("page-buttons-scramble-on-c"))
+                     .isEmpty());
 
         answers.shown.clear();
         QCOMPARE(buttonC->itemText(0), QStringLiteral("Monitor"));
