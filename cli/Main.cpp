@@ -23,29 +23,9 @@
 
 namespace {
 
-const char* kGeneralUsage = R"(Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]
-       trelkctl help [COMMAND]
-       trelkctl --version
-
-Programs and inspects business two-way radios and their profiles from the command line.
-
-Global options (anywhere before "--"; short ones group with each other and with a
-command's flags, as in -yf):
-  -y, --yes      answer every question Yes (without it questions are answered No)
-  -q, --quiet    print errors and warnings only: no success lines, progress or notes
-      --verbose  failures also show the program's internal trail (for a bug report)
-  -h, --help     show this help, or with a command that command's help
-      --version  show the version of Trelk
-
-Exit codes: 0 done, 1 failed, 2 wrong command line, 3 installation or configuration not
-usable, 4 a question was answered No.
-
-Commands:
-)";
-
 void PrintGeneralUsage(std::ostream& out)
 {
-    out << kGeneralUsage;
+    out << trelk::text::Message(trelk::kMsgCliGeneralUsage);
     // The summaries line up after the longest command name, whatever commands are registered.
     size_t width = 0;
     for (const auto& command : trelk::cli::Commands())

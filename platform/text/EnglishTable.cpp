@@ -467,6 +467,7 @@ const MessageEntry kEnglishMessages[] = {
     {1082, "expected one of --handout and --detailed"},
     {1083, "expected one PROFILE"},
     {1084, "expected -o FILE"},
+    {1085, "Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]\n       trelkctl help [COMMAND]\n       trelkctl --version\n\nPrograms and inspects business two-way radios and their profiles from the command line.\n\nGlobal options (anywhere before \"--\"; short ones group with each other and with a\ncommand's flags, as in -yf):\n  -y, --yes      answer every question Yes (without it questions are answered No)\n  -q, --quiet    print errors and warnings only: no success lines, progress or notes\n      --verbose  failures also show the program's internal trail (for a bug report)\n  -h, --help     show this help, or with a command that command's help\n      --version  show the version of Trelk\n\nExit codes: 0 done, 1 failed, 2 wrong command line, 3 installation or configuration not\nusable, 4 a question was answered No.\n\nCommands:\n"},
     {61699, "Save changes to %s?"},
 };
 

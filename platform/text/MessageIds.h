@@ -379,5 +379,6 @@ inline constexpr int kMsgCliDryRunVerify = 1081;
 inline constexpr int kMsgCliExpectedReportKind = 1082;
 inline constexpr int kMsgCliExpectedOneProfile = 1083;
 inline constexpr int kMsgCliExpectedOutput = 1084;
+inline constexpr int kMsgCliGeneralUsage = 1085;
 
 } // namespace trelk

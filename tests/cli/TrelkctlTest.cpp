@@ -452,6 +452,7 @@ TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
     const std::string unknownOption = text::FormatMessage(kMsgCliUnknownOption, "--raw");
     const std::string unknownCommand = text::FormatMessage(kMsgCliUnknownCommand, "bogus");
     const std::string helpUsage = text::Message(kMsgCliHelpUsage);
+    const std::string generalUsage = text::Message(kMsgCliGeneralUsage);
     text::UnloadLanguageResource();
     ASSERT_NE(unknownOption, text::FormatMessage(kMsgCliUnknownOption, "--raw")) << "a German text";
     const struct {
@@ -468,6 +469,10 @@ TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.args << "\n" << run.err;
     }
     EXPECT_EQ(Start("help help", german).out, helpUsage);
+    EXPECT_EQ(Start("--help", german).out.rfind(generalUsage, 0), 0u);
+    // The manual page the build makes stays English, whatever the builder's language.
+    EXPECT_NE(Start("--man-page", german).out.find("Programs and inspects business two-way radios"),
+              std::string::npos);
 }
 
 TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
