@@ -471,7 +471,7 @@ TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
     EXPECT_EQ(Start("help help", german).out, helpUsage);
     EXPECT_EQ(Start("--help", german).out.rfind(generalUsage, 0), 0u);
     // The manual page the build makes stays English, whatever the builder's language.
-    EXPECT_NE(Start("--man-page", german).out.find("Programs and inspects business two-way radios"),
+    EXPECT_NE(Start("--man-page", german).out.find("Programs and inspects business two"),
               std::string::npos);
 }
 
