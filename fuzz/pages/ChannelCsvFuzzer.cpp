@@ -2,6 +2,7 @@
 // that write and read back unchanged; an import into a 4 W display model's template, in both
 // layouts, ends in applied rows or reported problems (each with a message), never in a crash,
 // and the profile it leaves still exports.
+#include "fuzz/support/FuzzInstallation.h"
 #include "model/CRadioDataModel.h"
 #include "model/EditSession.h"
 #include "pages/ChannelTableCsv.h"
@@ -9,15 +10,9 @@
 #include "pages/CsvWriter.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/base/Prompt.h"
-#include "platform/config/ConfigStore.h"
-#include "platform/config/Hive.h"
-#include "platform/config/ProductConfig.h"
-#include "platform/text/TextFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,39 +27,17 @@ public:
 
 struct Setup {
     NoPrompt prompt;
-    std::unique_ptr<config::ConfigStore> store;
-    xml::Document settings;
-    std::string region;
+    fuzzing::FuzzInstallation installation{"trelk-csv-fuzz"};
     std::unique_ptr<CRadioDataModel> model;
     int runs = 0;
 
-    Setup()
-    {
-        std::string dir = (std::filesystem::temp_directory_path() / "trelk-csv-fuzz").string();
-        std::filesystem::create_directories(dir);
-        config::Hive machine;
-        machine.SetString(config::kProductKey, config::kInstallPathValue, TRELK_DATA_DIR);
-        std::string error;
-        if (!machine.Save(dir + "/machine.conf", &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        store = std::make_unique<config::ConfigStore>(dir + "/machine.conf", dir + "/user.conf");
-        config::SetCurrentConfig(store.get());
-        settings.SetSelectionNamespaces("xmlns:dfns='urn:trelk:dataprofile'");
-        settings.LoadXml(text::ReadTextFile(config::InstallFilePath("lib\\UpDownGradeSetting.stv")).text);
-        xml::Document regions;
-        regions.SetSelectionNamespaces("xmlns:dfns='urn:trelk:dataprofile'");
-        regions.LoadXml(text::ReadTextFile(config::InstallFilePath("lib\\Region.stv")).text);
-        region = regions.SelectSingleNode("//dfns:Region").GetAttribute("name").value_or("");
-        Renew();
-    }
+    Setup() { Renew(); }
 
     // A fresh template now and then, so the imports do not pile up on one profile.
     void Renew()
     {
         model = std::make_unique<CRadioDataModel>(&prompt);
-        model->SetConversionSettings(settings, region);
+        model->SetConversionSettings(installation.settings, installation.region);
         if (!model->LoadProfile(TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0", true))
             std::abort();
     }
