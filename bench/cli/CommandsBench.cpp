@@ -19,19 +19,13 @@ const std::string kTemplate = TRELK_DATA_DIR "/profiletemplate/KUD41904.ky0";
 // A directory of the benchmark's own for the user hive, the runtime directory and outputs.
 const std::string& Dir()
 {
-    static const std::string dir = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "trelk-cli-commands-bench").string();
-        std::filesystem::create_directories(path + "/config");
-        std::filesystem::create_directories(path + "/run");
-        std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all);
-        return path;
-    }();
+    static const std::string dir = bench::MakeScratchDirectory("trelk-cli-commands-bench");
     return dir;
 }
 
 std::vector<std::string> Environment()
 {
-    return {"XDG_CONFIG_HOME=" + Dir() + "/config", "XDG_RUNTIME_DIR=" + Dir() + "/run"};
+    return bench::ScratchEnvironment(Dir());
 }
 
 void RunCommand(benchmark::State& state, const std::vector<std::string>& args)

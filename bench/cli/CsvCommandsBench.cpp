@@ -21,19 +21,13 @@ const std::string kFullTemplate = TRELK_DATA_DIR "/profiletemplate/KUD51912.ky0"
 
 const std::string& Dir()
 {
-    static const std::string dir = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "trelk-cli-csv-bench").string();
-        std::filesystem::create_directories(path + "/config");
-        std::filesystem::create_directories(path + "/run");
-        std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all);
-        return path;
-    }();
+    static const std::string dir = bench::MakeScratchDirectory("trelk-cli-csv-bench");
     return dir;
 }
 
 std::vector<std::string> Environment()
 {
-    return {"XDG_CONFIG_HOME=" + Dir() + "/config", "XDG_RUNTIME_DIR=" + Dir() + "/run"};
+    return bench::ScratchEnvironment(Dir());
 }
 
 bool Run(const std::vector<std::string>& args)
@@ -50,9 +44,12 @@ void BM_TrelkctlExportCsv(benchmark::State& state, const std::string& profile, c
             return;
         }
 }
-BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD41904_trelk, kDisplayTemplate, "trelk")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD51912_trelk, kFullTemplate, "trelk")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD51912_chirp, kFullTemplate, "chirp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD41904_trelk, kDisplayTemplate, "trelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD51912_trelk, kFullTemplate, "trelk")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrelkctlExportCsv, KUD51912_chirp, kFullTemplate, "chirp")
+    ->Unit(benchmark::kMillisecond);
 
 // Every channel of the full template renamed: 19 rows, 19 writes through the rule script
 // (each name checked against the others), then the save.

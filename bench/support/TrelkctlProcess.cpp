@@ -1,6 +1,7 @@
 #include "bench/support/TrelkctlProcess.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 
 #include <fcntl.h>
@@ -47,6 +48,20 @@ int RunTrelkctl(const std::string& trelkctl, const std::vector<std::string>& arg
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string MakeScratchDirectory(const std::string& name)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::create_directories(path + "/config");
+    std::filesystem::create_directories(path + "/run");
+    std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all);
+    return path;
+}
+
+std::vector<std::string> ScratchEnvironment(const std::string& dir)
+{
+    return {"XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run"};
 }
 
 } // namespace trelk::bench

@@ -16,4 +16,10 @@ int RunTrelkctl(const std::string& trelkctl, const std::vector<std::string>& arg
                 const std::vector<std::string>& extraEnvironment, const std::string& outPath = "/dev/null",
                 const std::string& errPath = "/dev/null");
 
+// A scratch directory of a benchmark's own, NAME under the temporary directory, with a
+// directory for the user hive ("config") and a private runtime directory ("run").
+std::string MakeScratchDirectory(const std::string& name);
+// The environment entries that give trelkctl that user hive and runtime directory.
+std::vector<std::string> ScratchEnvironment(const std::string& dir);
+
 } // namespace trelk::bench
