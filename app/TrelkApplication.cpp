@@ -8,8 +8,11 @@
 #include "app/ToolbarArt.h"
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
+#include "platform/cable/CableDriver.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,11 +68,28 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return result;
 }
 
+namespace {
+
+// TRELK_CABLE naming no driver is said once at start; the program then works with the USB
+// programming cables, which is what the user gets without the variable.
+void WarnOfAnUnknownCableDriver()
+{
+    const char* choice = std::getenv("TRELK_CABLE");
+    if (!choice || cable::CreateCableDriver(choice))
+        return;
+    const std::string message = text::FormatMessage(kMsgUnknownCableDriver, choice) + ".\n\n" +
+                                text::Message(kMsgCableDriverFallback);
+    QtPrompt::Instance().Show(message, kPromptOk | kPromptWarning, kMsgUnknownCableDriver);
+}
+
+} // namespace
+
 std::unique_ptr<MainFrame> TrelkStartup::Run(const CommandLine& commandLine, bool startMonitor)
 {
     SetCurrentPrompt(&QtPrompt::Instance());
     if (!RunStartupCore(CurrentProductSettings()).ok)
         return nullptr;
+    WarnOfAnUnknownCableDriver();
     QApplication::setWindowIcon(ApplicationIcon());
 
     auto frame = std::make_unique<MainFrame>(startMonitor);

@@ -84,6 +84,20 @@ void Note(CommandContext& context, const std::string& text)
         context.err << "trelkctl: " << text << "\n";
 }
 
+void WriteLabelledLines(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    // Characters, not bytes: UTF-8 continuation bytes do not count.
+    const auto length = [](const std::string& text) {
+        return static_cast<size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    size_t width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, length(line.first));
+    for (const auto& [label, value] : lines)
+        out << label << ":" << std::string(width - length(label) + 1, ' ') << value << "\n";
+}
+
 std::string OutputProblem(const std::string& path)
 {
     std::error_code ec;

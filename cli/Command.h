@@ -32,18 +32,21 @@ struct CommandContext {
 
 using CommandFunction = int (*)(CommandContext& context);
 
-// One subcommand. `usage` is the whole --help text: a "Usage: trelkctl NAME ..." line, a blank
-// line, then what the command does, its options and its exit codes when they differ.
+// One subcommand. Its texts are messages of the string table, so they follow the user's
+// language: `summary` is one line for `trelkctl --help`; `usage` is the whole --help text: a
+// "Usage: trelkctl NAME ..." line, a blank line, then what the command does, its options and
+// its exit codes when they differ.
 struct CommandInfo {
     const char* name;
-    const char* summary; // one line for `trelkctl --help`
-    const char* usage;
+    int summary; // message id
+    int usage;   // message id
     CommandFunction run;
 };
 
 // Adding a command: write cli/CommandNAME.cpp with the command function and one
-//   static trelk::cli::CommandRegistration registration({"name", "summary", kUsage, &Run});
-// at namespace scope. The file is picked up by the build; nothing else changes.
+//   CommandRegistration registration({"name", kMsgCliNameSummary, kMsgCliNameUsage, &Run});
+// at namespace scope, with the two texts in the string table (English, German, French). The
+// file is picked up by the build; nothing else changes.
 class CommandRegistration {
 public:
     explicit CommandRegistration(const CommandInfo& info);
@@ -62,6 +65,9 @@ int UsageError(CommandContext& context, const std::string& command, const std::s
 // A note for the user on err ("trelkctl: <text>": a success, where a file went), left out
 // under --quiet.
 void Note(CommandContext& context, const std::string& text);
+// Writes "label: value" lines with the values lined up after the longest label (labels are
+// counted in characters, so translated labels line up too).
+void WriteLabelledLines(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
 // Why path cannot be written as an output (its directory is missing or not writable, it is
 // a directory); empty when it can.
 std::string OutputProblem(const std::string& path);

@@ -14,20 +14,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl cables [--json]
-
-Lists the devices the cable driver sees (USB serial converters, or the simulated cables of
-TRELK_CABLE=sim:DIR) with their index and description, and marks the programming cables.
-A transfer needs exactly one programming cable.
-
-Options:
-      --json   one JSON object: {"devices": [{"index", "description", "programmingCable"}],
-               "programmingCables"}
-
-Exit codes: 0 listed (even when none is attached), 1 the driver cannot list devices,
-2 wrong command line.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
@@ -40,7 +26,7 @@ int Run(CommandContext& context)
     std::shared_ptr<cable::ICableDriver> driver = cable::DefaultCableDriver();
     std::uint32_t count = 0;
     if (!driver || driver->CountDevices(count) != cable::kCableOk)
-        return Fail(context, "cables", "the cable driver cannot list devices (is TRELK_CABLE valid?)");
+        return Fail(context, "cables", text::Message(kMsgCliCannotListDevices));
     int cables = 0;
     bool refused = false;
     for (std::uint32_t index = 0; index < count; ++index) {
@@ -55,22 +41,27 @@ int Run(CommandContext& context)
                            {"permitted", allowed}});
         if (!json)
             context.out << index << "  "
-                        << (!allowed ? "(no permission to open it)" : description.empty() ? "(no description)" : description)
-                    << (isCable ? "  [programming cable]" : "") << "\n";
+                        << (!allowed              ? text::Message(kMsgCliDeviceNotPermitted)
+                            : description.empty() ? text::Message(kMsgCliDeviceNoDescription)
+                                                  : description)
+                        << (isCable ? "  " + text::Message(kMsgCliIsProgrammingCable) : std::string())
+                        << "\n";
     }
     if (json) {
         context.out << nlohmann::json{{"devices", devices}, {"programmingCables", cables}}.dump(2) << "\n";
         return kExitOk;
     }
     if (count == 0)
-        context.out << "no devices attached\n";
-    context.out << cables << " programming cable" << (cables == 1 ? "" : "s") << "\n";
+        context.out << text::Message(kMsgCliNoDevices) << "\n";
+    context.out << (cables == 1 ? text::Message(kMsgCliOneCable)
+                                : text::FormatMessage(kMsgCliCableCount, cables))
+                << "\n";
     if (refused)
         context.err << "trelkctl: cables: " << text::Message(kMsgCableNoPermission) << "\n";
     return kExitOk;
 }
 
-CommandRegistration registration({"cables", "list attached devices and programming cables", kUsage, &Run});
+CommandRegistration registration({"cables", kMsgCliCablesSummary, kMsgCliCablesUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

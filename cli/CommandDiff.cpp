@@ -14,25 +14,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl diff A B [--json] [--password-file FILE]
-
-Prints the differences between two profiles in the terms of the program's pages, one per
-line, e.g.
-  channel 3 name: "GATE" → "DOCK"
-  frequency 5 power: 1 → 0
-A and B are profile files in any form the program reads, or the word "radio" for the radio
-on the attached programming cable (read as `trelkctl read` reads it; the radio is reset
-afterwards). Against the radio, values the radio's memory does not hold are left out.
-
-Options:
-      --json             one JSON object instead of lines:
-                         {"equal": bool, "differences": [{"where", "field", "before", "after"}]}
-      --password-file F  the radio's codeplug password (see trelkctl read --help)
-
-Exit codes: 0 the profiles are equal, 1 they differ or one cannot be read (the reason is on
-stderr), 2 wrong command line, 3 installation not usable, 4 cancelled.
-)";
-
 constexpr const char* kRadio = "radio";
 
 int Run(CommandContext& context)
@@ -43,7 +24,7 @@ int Run(CommandContext& context)
     if (args.operands.size() != 2)
         return UsageError(context, "diff", text::Message(kMsgCliExpectedTwoProfiles));
     if (args.operands[0] == kRadio && args.operands[1] == kRadio)
-        return Fail(context, "diff", "at most one side can be the radio", kExitUsage);
+        return Fail(context, "diff", text::Message(kMsgCliOneRadioSide), kExitUsage);
 
     std::string texts[2];
     for (int side = 0; side < 2; ++side) {
@@ -89,8 +70,7 @@ int Run(CommandContext& context)
     return differences.empty() ? kExitOk : kExitFailure;
 }
 
-CommandRegistration registration({"diff", "show the differences between two profiles, or a profile and the radio",
-                                  kUsage, &Run});
+CommandRegistration registration({"diff", kMsgCliDiffSummary, kMsgCliDiffUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

@@ -10,19 +10,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl encode FILE -o OUT
-
-Reads FILE in any of the forms the program reads (plain UTF-8 text is the usual input) and
-writes OUT as profiles are saved: the FF FE mark followed by the scrambled UTF-16 text. OUT is
-replaced as a whole or not at all. FILE may be "-" for standard input.
-
-Options:
-  -o, --output OUT   the file to write (required)
-
-Exit codes: 0 done, 1 FILE cannot be read, OUT would be larger than any reader takes
-(256 MiB) or OUT cannot be written, 2 wrong command line.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"-o", "--output"});
@@ -40,17 +27,15 @@ int Run(CommandContext& context)
     // A file that every reader would refuse as too big is not written in the first place.
     if (const std::uintmax_t size = text::ScrambledUtf16Size(*text); size > text::kMaxTextFileBytes)
         return Fail(context, "encode",
-                    "the saved form would be " + std::to_string(size) + " bytes, more than the " +
-                        std::to_string(text::kMaxTextFileBytes) +
-                        " bytes a profile may have; nothing was written");
+                    text::FormatMessage(kMsgCliSavedFormTooLarge, std::to_string(size).c_str(),
+                                        std::to_string(text::kMaxTextFileBytes).c_str()));
     std::string error;
     if (!text::WriteFileAtomically(output, text::EncodeScrambledUtf16(*text), &error))
         return Fail(context, "encode", error);
     return kExitOk;
 }
 
-CommandRegistration registration({"encode", "write a text file in the saved (scrambled UTF-16) form", kUsage,
-                                  &Run});
+CommandRegistration registration({"encode", kMsgCliEncodeSummary, kMsgCliEncodeUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

@@ -14,32 +14,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl export --csv FILE [-o OUT] [--format trelk|chirp]
-
-Writes the channel table of the profile FILE (the channels in use, one row each) as
-comma-separated text that spreadsheets open: UTF-8, fields with commas, quotes or line
-breaks in double quotes. trelkctl import --csv reads it back.
-
-Formats:
-  trelk   (the default) every setting of the channel page, in the page's terms:
-          Channel, Name, Receive frequency (MHz), Transmit frequency (MHz), Receive code,
-          Transmit code, Receive bandwidth (kHz), Transmit bandwidth (kHz), Talkaround
-          power, Repeater power, Repeater, Scramble, Scan list, Auto scan, Talkaround scan,
-          Disabled. Codes read as the code lists show them ("12 - 100.0 Hz").
-  chirp   the channel-plan columns amateur programming tools exchange (Location, Name,
-          Frequency, Duplex, Offset, Tone, rToneFreq, cToneFreq, DtcsCode, DtcsPolarity,
-          RxDtcsCode, CrossMode, Mode, TStep, Skip, Power, Comment, ...).
-Numbers use "." as the decimal point in every language.
-
-Options:
-      --csv           export the channel table as CSV (the only export there is)
-  -o, --output OUT    the file to write (replaced atomically); standard output without it
-      --format F      trelk or chirp
-
-Exit codes: 0 written, 1 FILE is not a profile or OUT cannot be written, 2 wrong command
-line, 3 installation or configuration not usable.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"-o", "--output", "--format"}, {"--csv"});
@@ -49,11 +23,12 @@ int Run(CommandContext& context)
         return UsageError(context, "export", text::Message(kMsgCliExpectedCsvFile));
     const std::string format = args.Has({"--format"}) ? args.Value({"--format"}) : "trelk";
     if (format != "trelk" && format != "chirp")
-        return Fail(context, "export", "--format " + format + ": expected trelk or chirp", kExitUsage);
+        return Fail(context, "export", text::FormatMessage(kMsgCliUnknownFormat, format.c_str()), kExitUsage);
     const std::string output = args.Value({"-o", "--output"});
     if (!output.empty() && output != "-")
         if (std::string why = OutputProblem(output); !why.empty())
-            return Fail(context, "export", "cannot write " + output + ": " + why);
+            return Fail(context, "export",
+                        text::FormatMessage(kMsgCliCannotWrite, output.c_str(), why.c_str()));
     if (!ReadMarkupText(context, "export", args.operands[0], kMsgCliIsNotAProfile))
         return kExitFailure;
     if (int startup = RunStartup(context, "export"); startup != kExitOk)
@@ -61,7 +36,7 @@ int Run(CommandContext& context)
 
     ProfileDocument document;
     if (!document.Open(args.operands[0]))
-        return Fail(context, "export", args.operands[0] + " does not load as a profile");
+        return Fail(context, "export", text::FormatMessage(kMsgCliDoesNotLoad, args.operands[0].c_str()));
     std::string csv;
     try {
         csv = ChannelTableCsv::Export(document.Root(), format == "chirp" ? ChannelTableCsv::Layout::Chirp
@@ -76,12 +51,13 @@ int Run(CommandContext& context)
     }
     std::string error;
     if (!text::WriteFileAtomically(output, csv, &error))
-        return Fail(context, "export", "cannot write " + output + ": " + error);
-    Note(context, "export: channel table of " + args.operands[0] + " written to " + output);
+        return Fail(context, "export",
+                    text::FormatMessage(kMsgCliCannotWrite, output.c_str(), error.c_str()));
+    Note(context, text::FormatMessage(kMsgCliExported, args.operands[0].c_str(), output.c_str()));
     return kExitOk;
 }
 
-CommandRegistration registration({"export", "write the channel table of a profile as a CSV file", kUsage, &Run});
+CommandRegistration registration({"export", kMsgCliExportSummary, kMsgCliExportUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

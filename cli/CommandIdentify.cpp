@@ -16,22 +16,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl identify [--json]
-
-Asks the radio on the attached programming cable what it is and prints its model code,
-firmware, codeplug version, region, channel capacity, squelch code count, number of RF
-frequency entries and clone compatibility, and whether it has a codeplug password (never
-the password itself).
-
-Options:
-      --json   one JSON object: {"model", "kind", "powerClass", "firmware",
-               "codeplugVersion", "region", "regionName", "channelCapacity", "codeCount",
-               "frequencyEntries", "cloneCompatibility", "passwordSet"}
-
-Exit codes: 0 identified, 1 failed (the reason is on stderr), 2 wrong command line,
-3 installation not usable.
-)";
-
 // A character the radio gave, as printed: a radio with garbage in its blocks must not put
 // control characters on the terminal.
 char Printable(int c)
@@ -101,22 +85,30 @@ int Run(CommandContext& context)
         context.out << result.dump(2) << "\n";
         return kExitOk;
     }
-    context.out << "model:               " << ModelText(info) << "\n"
-                << "kind:                " << (info.IsDisplayModel() ? "display" : "rotary") << "\n"
-                << "power class:         " << static_cast<int>(info.PowerClass()) << "\n"
-                << "firmware:            " << firmware << "\n"
-                << "codeplug version:    " << codeplug << "\n"
-                << "region:              " << regionCode << (regionName.empty() ? "" : " (" + regionName + ")")
-                << "\n"
-                << "channel capacity:    " << info.Model().ChannelCount() << "\n"
-                << "code count:          " << static_cast<int>(info.codeCount) << "\n"
-                << "frequency entries:   " << static_cast<int>(info.frequencyCount) << "\n"
-                << "clone compatibility: " << static_cast<int>(info.cloneCompatibility) << "\n"
-                << "password:            " << (passwordSet ? "set" : "none") << "\n";
+    WriteLabelledLines(
+        context.out,
+        {
+            {text::Message(kMsgCliLabelModel), ModelText(info)},
+            {text::Message(kMsgCliLabelKind),
+             text::Message(info.IsDisplayModel() ? kMsgCliKindDisplay : kMsgCliKindRotary)},
+            {text::Message(kMsgCliLabelPowerClass), std::to_string(static_cast<int>(info.PowerClass()))},
+            {text::Message(kMsgCliLabelFirmware), firmware},
+            {text::Message(kMsgCliLabelCodeplugVersion), codeplug},
+            {text::Message(kMsgCliLabelRegion),
+             regionCode + (regionName.empty() ? "" : " (" + regionName + ")")},
+            {text::Message(kMsgCliLabelChannelCapacity), std::to_string(info.Model().ChannelCount())},
+            {text::Message(kMsgCliLabelCodeCount), std::to_string(static_cast<int>(info.codeCount))},
+            {text::Message(kMsgCliLabelFrequencyEntries),
+             std::to_string(static_cast<int>(info.frequencyCount))},
+            {text::Message(kMsgCliLabelCloneCompatibility),
+             std::to_string(static_cast<int>(info.cloneCompatibility))},
+            {text::Message(kMsgCliLabelPassword),
+             text::Message(passwordSet ? kMsgCliPasswordSet : kMsgCliPasswordNone)},
+        });
     return kExitOk;
 }
 
-CommandRegistration registration({"identify", "show what the radio on the cable is", kUsage, &Run});
+CommandRegistration registration({"identify", kMsgCliIdentifySummary, kMsgCliIdentifyUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

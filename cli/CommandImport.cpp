@@ -21,39 +21,13 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl import --csv CSV FILE -o OUT [--format trelk|chirp]
-
-Reads the channel table CSV (as trelkctl export --csv writes it, or as a spreadsheet saves
-it, comma or semicolon separated, UTF-8) into the profile FILE and saves the result as OUT.
-Every changed setting is written as the channel page writes it, through the profile's
-rules; the radio's limits apply: a frequency outside its band or missing from its RF
-frequency table, a code it does not have, a bandwidth or power its frequency entry does not
-allow are refused, never changed into something else. Each refusal is reported as
-  trelkctl: import: row 4, column Receive code: ...
-and when there is any, OUT is not written.
-
-Formats (see trelkctl export --help):
-  trelk   (the default) rows name their channel in the Channel column; columns may come in
-          any order, and a missing column or an empty cell leaves that setting as it is.
-          A channel number after the channels in use adds channels (in order).
-  chirp   the rows fill the channels from the first, in file order; Location, TStep,
-          Comment and the digital-voice columns are not used, and settings the layout has
-          no column for (scramble, auto scan, disabled, ...) stay as they are.
-Channels the file does not name stay as they are.
-
-Questions of the profile's rules are answered No unless --yes is given.
-
-Options:
-      --csv CSV       the CSV file to read ("-" for standard input)
-  -o, --output OUT    the profile file to write (replaced atomically); may be FILE
-      --format F      trelk or chirp
-
-Exit codes: 0 written, 1 a row was refused, or a file cannot be read or written, 2 wrong
-command line, 3 installation or configuration not usable, 4 a question was answered No.
-)";
-
 // Larger than any channel table of a radio by far; refused before it is parsed.
 constexpr std::uintmax_t kMaxCsvBytes = 4u << 20;
+
+std::string TooLarge(const std::string& path)
+{
+    return text::FormatMessage(kMsgCliFileTooLarge, path.c_str(), std::to_string(kMaxCsvBytes).c_str());
+}
 
 std::optional<std::string> ReadCsv(CommandContext& context, const std::string& path)
 {
@@ -63,18 +37,19 @@ std::optional<std::string> ReadCsv(CommandContext& context, const std::string& p
     } else {
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > kMaxCsvBytes) {
-            Fail(context, "import", path + " is larger than " + std::to_string(kMaxCsvBytes) + " bytes");
+            Fail(context, "import", TooLarge(path));
             return std::nullopt;
         }
         std::ifstream in(path, std::ios::binary);
         if (!in || std::filesystem::is_directory(path, error)) {
-            Fail(context, "import", "cannot read " + path + ": " + OpenFailureReason(path));
+            Fail(context, "import",
+                 text::FormatMessage(kMsgCliCannotReadFile, path.c_str(), OpenFailureReason(path).c_str()));
             return std::nullopt;
         }
         text << in.rdbuf();
     }
     if (text.str().size() > kMaxCsvBytes) {
-        Fail(context, "import", path + " is larger than " + std::to_string(kMaxCsvBytes) + " bytes");
+        Fail(context, "import", TooLarge(path));
         return std::nullopt;
     }
     return text.str();
@@ -91,9 +66,9 @@ int Run(CommandContext& context)
         return UsageError(context, "import", text::Message(kMsgCliExpectedCsvImport));
     const std::string format = args.Has({"--format"}) ? args.Value({"--format"}) : "trelk";
     if (format != "trelk" && format != "chirp")
-        return Fail(context, "import", "--format " + format + ": expected trelk or chirp", kExitUsage);
+        return Fail(context, "import", text::FormatMessage(kMsgCliUnknownFormat, format.c_str()), kExitUsage);
     if (std::string why = OutputProblem(output); !why.empty())
-        return Fail(context, "import", "cannot write " + output + ": " + why);
+        return Fail(context, "import", text::FormatMessage(kMsgCliCannotWrite, output.c_str(), why.c_str()));
     std::optional<std::string> csv = ReadCsv(context, csvPath);
     if (!csv)
         return kExitFailure;
@@ -105,7 +80,7 @@ int Run(CommandContext& context)
 
     ProfileDocument document;
     if (!document.Open(profile))
-        return Fail(context, "import", profile + " does not load as a profile");
+        return Fail(context, "import", text::FormatMessage(kMsgCliDoesNotLoad, profile.c_str()));
     // Refusals are collected with their row and column instead of being shown one by one;
     // questions go to trelkctl's prompt, which answers them by --yes.
     EditSession session(CurrentPrompt(), false);
@@ -115,7 +90,9 @@ int Run(CommandContext& context)
                                                                  : ChannelTableCsv::Layout::Trelk,
                                          session, document.Root());
     } catch (const CZantTrelkException& e) {
-        return Fail(context, "import", text::Message(e.MessageId()) + "; " + output + " was not written");
+        return Fail(context, "import",
+                    text::FormatMessage(kMsgCliReasonNotWritten, text::Message(e.MessageId()).c_str(),
+                                        output.c_str()));
     }
     for (const ChannelTableCsv::Problem& problem : result.problems)
         context.err << "trelkctl: import: " << problem.Text() << "\n";
@@ -126,18 +103,19 @@ int Run(CommandContext& context)
             result.cancelled && std::all_of(result.problems.begin(), result.problems.end(),
                                             [&](const ChannelTableCsv::Problem& p) { return p.message == unanswered; });
         return Fail(context, "import",
-                    std::to_string(result.problems.size()) + " problem(s) in " + csvPath + "; " + output +
-                        " was not written",
+                    text::FormatMessage(kMsgCliImportProblems, std::to_string(result.problems.size()).c_str(),
+                                        csvPath.c_str(), output.c_str()),
                     onlyCancelled ? kExitCancelled : kExitFailure);
     }
     if (!document.Save(output))
-        return Fail(context, "import", output + " was not written");
-    Note(context, "import: " + std::to_string(result.channels) + " channel(s) from " + csvPath + " written to " +
-                      output + " (" + std::to_string(result.channelsInUse) + " channels in use)");
+        return Fail(context, "import", text::FormatMessage(kMsgCliNotWritten, output.c_str()));
+    Note(context,
+         text::FormatMessage(kMsgCliImported, std::to_string(result.channels).c_str(), csvPath.c_str(),
+                             output.c_str(), std::to_string(result.channelsInUse).c_str()));
     return kExitOk;
 }
 
-CommandRegistration registration({"import", "read a channel table from a CSV file into a profile", kUsage, &Run});
+CommandRegistration registration({"import", kMsgCliImportSummary, kMsgCliImportUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

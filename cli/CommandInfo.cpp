@@ -14,27 +14,12 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl info [--json]
-
-Runs the program's start-up checks and shows the installation: its directory, the product
-region and version, the radio regions and languages it supports, the highest codeplug
-version it handles, the current language and the configuration files in use.
-
-Options:
-      --json   one JSON object: {"installPath", "regionName", "productVersion", "version",
-               "supportedRegions", "supportedLanguages", "highestCodeplugVersion",
-               "currentLanguage", "decimalSeparator", "machineConfiguration",
-               "userConfiguration"}
-
-Exit codes: 0 done, 3 the installation or configuration is not usable.
-)";
-
 std::string Join(const std::vector<std::string>& items)
 {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i)
         out += (i ? ", " : "") + items[i];
-    return out.empty() ? "(none)" : out;
+    return out.empty() ? text::Message(kMsgCliNoneListed) : out;
 }
 
 int Run(CommandContext& context)
@@ -73,21 +58,25 @@ int Run(CommandContext& context)
         context.out << result.dump(2) << "\n";
         return kExitOk;
     }
-    context.out << "Install path:             " << config::GetInstallPath() << "\n"
-                << "Region name:              " << settings.RegionName() << "\n"
-                << "Product version:          " << settings.GetProductVersion() << "\n"
-                << "Supported regions:        " << Join(regions) << "\n"
-                << "Supported languages:      " << Join(languages) << "\n"
-                << "Highest codeplug version: " << settings.GetMaxCodeplugVersion() << "\n"
-                << "Current language:         " << settings.CurrentLanguage() << " (decimal separator \""
-                << settings.DecimalSeparator() << "\")\n"
-                << "Machine configuration:    " << store.MachinePath() << "\n"
-                << "User configuration:       " << store.UserPath() << "\n";
+    WriteLabelledLines(
+        context.out,
+        {
+            {text::Message(kMsgCliLabelInstallPath), config::GetInstallPath()},
+            {text::Message(kMsgCliLabelRegionName), settings.RegionName()},
+            {text::Message(kMsgCliLabelProductVersion), settings.GetProductVersion()},
+            {text::Message(kMsgCliLabelSupportedRegions), Join(regions)},
+            {text::Message(kMsgCliLabelSupportedLanguages), Join(languages)},
+            {text::Message(kMsgCliLabelHighestCodeplug), std::to_string(settings.GetMaxCodeplugVersion())},
+            {text::Message(kMsgCliLabelCurrentLanguage),
+             text::FormatMessage(kMsgCliLanguageAndSeparator, settings.CurrentLanguage().c_str(),
+                                 settings.DecimalSeparator().c_str())},
+            {text::Message(kMsgCliLabelMachineConfiguration), store.MachinePath()},
+            {text::Message(kMsgCliLabelUserConfiguration), store.UserPath()},
+        });
     return kExitOk;
 }
 
-CommandRegistration registration({"info", "show the installation: paths, region, versions, languages", kUsage,
-                                  &Run});
+CommandRegistration registration({"info", kMsgCliInfoSummary, kMsgCliInfoUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

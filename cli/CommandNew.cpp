@@ -24,21 +24,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl new TEMPLATE -o OUT
-
-Makes a new profile from the model template TEMPLATE, as the New command does: the
-template is loaded through the installed schema and rule script, the model's fix-ups run,
-and the profile is saved to OUT in the profile file form (scrambled UTF-16), in the layout
-of its codeplug version. TEMPLATE is a path, or the name of an installed template such as
-KUR20400 (looked up in the installation's profiletemplate directory).
-
-Options:
-  -o, --output OUT   the profile file to write (replaced atomically)
-
-Exit codes: 0 written, 1 the template does not load or OUT cannot be written,
-2 wrong command line, 3 installation or configuration not usable.
-)";
-
 // A path as given, or an installed template by its name.
 std::string TemplatePath(const std::string& name)
 {
@@ -64,7 +49,7 @@ std::string InstalledTemplates()
     std::string list;
     for (const std::string& name : names)
         list += (list.empty() ? "" : ", ") + name;
-    return list.empty() ? "none" : list;
+    return list.empty() ? text::Message(kMsgCliNoTemplates) : list;
 }
 
 // The text a save writes: the save steps of a profile document on the store's profile.
@@ -92,8 +77,9 @@ int Run(CommandContext& context)
 
     const std::string path = TemplatePath(args.operands[0]);
     if (!std::filesystem::exists(path))
-        return Fail(context, "new",
-                    "no template or file '" + args.operands[0] + "'; installed templates: " + InstalledTemplates());
+        return Fail(
+            context, "new",
+            text::FormatMessage(kMsgCliNoTemplate, args.operands[0].c_str(), InstalledTemplates().c_str()));
     CRadioDataModel store;
     std::string bytes;
     try {
@@ -101,7 +87,8 @@ int Run(CommandContext& context)
             return Fail(context, "new", text::Message(kMsgFilesMissing));
         ApplyModelFixups(store.GetRootDataItem(), CurrentPrompt());
         if (!AreChannelFrequenciesInRange(store.GetRootDataItem()))
-            return Fail(context, "new", "not saved: " + text::Message(kMsgFrequencyOutOfRange));
+            return Fail(context, "new",
+                        text::FormatMessage(kMsgCliNotSaved, text::Message(kMsgFrequencyOutOfRange).c_str()));
         bytes = SavedText(store);
     } catch (const CZantTrelkException& e) {
         return Fail(context, "new", FailureText(e, context.verbose));
@@ -110,12 +97,13 @@ int Run(CommandContext& context)
     }
     std::string error;
     if (!text::WriteFileAtomically(output, bytes, &error))
-        return Fail(context, "new", "cannot write '" + output + "': " + error);
+        return Fail(context, "new",
+                    text::FormatMessage(kMsgCliCannotWriteQuoted, output.c_str(), error.c_str()));
     context.out << output << "\n";
     return kExitOk;
 }
 
-CommandRegistration registration({"new", "make a new profile file from a model template", kUsage, &Run});
+CommandRegistration registration({"new", kMsgCliNewSummary, kMsgCliNewUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

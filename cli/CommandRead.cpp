@@ -15,26 +15,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl read -o FILE.ky0 [--force] [--raw-text] [--password-file FILE]
-
-Identifies the radio on the attached programming cable, checks that this installation
-supports its region and codeplug version, reads its codeplug and saves it as a new profile
-file (scrambled UTF-16, as the program saves profiles). The radio is reset afterwards.
-
-Options:
-  -o, --output FILE      where the profile goes; an existing file is kept unless --force
-  -f, --force            replace an existing output file
-      --raw-text         write the converter's profile text exactly as built from the radio's
-                         image, before any check or parsing, as plain UTF-8 (for diagnosis)
-      --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;
-                         otherwise asked on the terminal when the radio has one)
-
-Progress is shown on stderr when it is a terminal.
-
-Exit codes: 0 read and saved, 1 failed (the reason is on stderr), 2 wrong command line,
-3 installation not usable, 4 cancelled (password not given).
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args =
@@ -46,7 +26,7 @@ int Run(CommandContext& context)
         return UsageError(context, "read", text::Message(kMsgCliExpectedReadOutput));
     std::error_code error;
     if (!args.Has({"-f", "--force"}) && std::filesystem::exists(output, error))
-        return Fail(context, "read", output + " exists; use --force to replace it");
+        return Fail(context, "read", text::FormatMessage(kMsgCliOutputExists, output.c_str()));
     // Reading a whole radio only to find the output cannot be written wastes the user's time.
     if (std::string why = OutputProblem(output); !why.empty())
         return Fail(context, "read", text::FormatMessage(kMsgOutputNotWritable, output.c_str(), why.c_str()));
@@ -67,11 +47,12 @@ int Run(CommandContext& context)
         std::string rawText;
         CDataAdaptor::VirtualCP2XML(image, rawText, DefaultPrompt());
         if (rawText.empty())
-            return Fail(context, "read", "the radio's image gave no profile text");
+            return Fail(context, "read", text::Message(kMsgCliNoProfileText));
         std::string why;
         if (!text::WriteFileAtomically(output, rawText, &why))
-            return Fail(context, "read", "cannot write " + output + ": " + why);
-        Note(context, "raw profile text written to " + output);
+            return Fail(context, "read",
+                        text::FormatMessage(kMsgCliCannotWrite, output.c_str(), why.c_str()));
+        Note(context, text::FormatMessage(kMsgCliRawProfileWritten, output.c_str()));
         return kExitOk;
     }
 
@@ -85,11 +66,11 @@ int Run(CommandContext& context)
     // warning says so); the user corrects the profile before writing it anywhere.
     if (!document->Save(output, ProfileDocument::FrequencyCheck::Warn))
         return kExitFailure;
-    Note(context, "profile of " + document->ModelCode() + " saved to " + output);
+    Note(context, text::FormatMessage(kMsgCliProfileSaved, document->ModelCode().c_str(), output.c_str()));
     return kExitOk;
 }
 
-CommandRegistration registration({"read", "read the connected radio into a new profile file", kUsage, &Run});
+CommandRegistration registration({"read", kMsgCliReadSummary, kMsgCliReadUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

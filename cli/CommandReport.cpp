@@ -1,5 +1,6 @@
 // trelkctl report: the Customer Handout or the Detailed Report of a profile as an HTML file.
 #include "cli/Command.h"
+#include "cli/ProfileCheck.h"
 #include "cli/Startup.h"
 
 #include "model/CRadioDataModel.h"
@@ -16,21 +17,6 @@
 
 namespace trelk::cli {
 namespace {
-
-const char* kUsage = R"(Usage: trelkctl report --handout|--detailed PROFILE -o FILE
-
-Makes a report of PROFILE (a profile file or a model template, in any form the program
-reads) with the installed report templates, in the current language, as the desktop
-program's Reports command does, and writes it to FILE as UTF-8 HTML with a byte-order mark.
-
-  --handout      the Customer Handout: the dealer information of the current language and
-                 the radio's controls; its pictures are copied beside FILE
-  --detailed     the Detailed Report: every setting, channel and frequency of the profile
-  -o, --output   the HTML file to write (replaced whole)
-
-Exit codes: 0 written, 1 the profile, a template or the dealer information is not usable
-or FILE cannot be written, 2 wrong command line, 3 installation or configuration not usable.
-)";
 
 int Run(CommandContext& context)
 {
@@ -58,21 +44,20 @@ int Run(CommandContext& context)
         if (!store.LoadProfile(profile, true))
             return Fail(context, "report", profile + ": " + OpenFailureReason(profile));
     } catch (const CZantTrelkException& e) {
-        return Fail(context, "report", profile + ": " + text::Message(e.MessageId()) + e.Trail());
+        return Fail(context, "report", profile + ": " + FailureText(e, context.verbose));
     }
 
     reports::ReportSettings settings = reports::ReportSettings::Defaults();
     const reports::ReportKind kind = handout ? reports::ReportKind::Handout : reports::ReportKind::Detailed;
     if (handout && !config::GetDealerInfo(settings.language))
         return Fail(context, "report",
-                    "no dealer information for the language " + settings.language +
-                        " (set it in the program's Dealer Information dialog)");
+                    text::FormatMessage(kMsgCliNoDealerInformation, settings.language.c_str()));
     reports::CReportGenerator generator(store.GetRootDataItem(), store.GetProfileDocument(), settings);
     std::optional<std::string> html = generator.MakeHtml(kind);
     if (!html)
-        return Fail(context, "report", "no report made (the reason is above)");
+        return Fail(context, "report", text::Message(kMsgCliNoReport));
     if (!reports::WriteReportText(output, *html))
-        return Fail(context, "report", output + ": cannot be written");
+        return Fail(context, "report", text::FormatMessage(kMsgCliFileCannotBeWritten, output.c_str()));
     if (handout) {
         std::filesystem::path beside = std::filesystem::absolute(output).parent_path();
         reports::CopyReportPictures(settings.reportDirectory, beside.string());
@@ -80,8 +65,7 @@ int Run(CommandContext& context)
     return kExitOk;
 }
 
-CommandRegistration registration({"report", "write the Customer Handout or the Detailed Report of a profile",
-                                  kUsage, &Run});
+CommandRegistration registration({"report", kMsgCliReportSummary, kMsgCliReportUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

@@ -11,24 +11,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kResetUsage = R"(Usage: trelkctl reset
-
-Resets (restarts) the radio on the attached programming cable.
-
-Exit codes: 0 reset, 1 failed (the reason is on stderr), 2 wrong command line, 3 installation
-not usable.
-)";
-
-const char* kFactoryResetUsage = R"(Usage: trelkctl --yes factory-reset
-
-Erases every user setting of the radio on the attached programming cable and brings back
-its default settings, then resets it. The program asks first; without --yes the answer is
-No and nothing happens.
-
-Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 installation
-not usable, 4 not confirmed (give --yes).
-)";
-
 int RunTransfer(CommandContext& context, const char* name, void (TransferOrchestrator::*command)(),
                 int doneId)
 {
@@ -60,10 +42,9 @@ int RunFactoryReset(CommandContext& context)
     return RunTransfer(context, "factory-reset", &TransferOrchestrator::FactoryReset, kMsgFactoryResetDone);
 }
 
-CommandRegistration resetRegistration({"reset", "reset the connected radio", kResetUsage, &RunReset});
-CommandRegistration factoryResetRegistration({"factory-reset",
-                                              "restore the connected radio's default settings",
-                                              kFactoryResetUsage, &RunFactoryReset});
+CommandRegistration resetRegistration({"reset", kMsgCliResetSummary, kMsgCliResetUsage, &RunReset});
+CommandRegistration factoryResetRegistration({"factory-reset", kMsgCliFactoryResetSummary,
+                                              kMsgCliFactoryResetUsage, &RunFactoryReset});
 
 } // namespace
 } // namespace trelk::cli

@@ -15,22 +15,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl validate [--json] FILE...
-
-Loads every FILE the way the program opens a profile or a template: the file is read in
-any of its forms (saved profiles are scrambled UTF-16), an older codeplug layout is brought
-up to date, and the result is checked against the installed profile schema with the
-installed rule script running. Prints "FILE: ok" for each file that loads, otherwise
-"FILE: " followed by the program's message and the failure's trail.
-
-Options:
-      --json   one JSON object: {"ok": bool, "files": [{"path", "ok", "message"}]}
-               (message empty for a file that loads)
-
-Exit codes: 0 every file loads, 1 at least one does not, 2 wrong command line,
-3 installation or configuration not usable.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {}, {"--json"});
@@ -60,8 +44,7 @@ int Run(CommandContext& context)
     return result;
 }
 
-CommandRegistration registration({"validate", "load profiles and check them against the installed schema",
-                                  kUsage, &Run});
+CommandRegistration registration({"validate", kMsgCliValidateSummary, kMsgCliValidateUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

@@ -14,21 +14,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl [--yes] verify FILE.ky0 [--password-file FILE]
-
-Reads the radio on the attached programming cable and compares it with what `trelkctl write
-FILE.ky0` would write to it: the setting, the channels and the frequencies, after the same
-conversion for that radio (a profile for a larger radio is cut down only with --yes, as a
-write would be). Nothing is written; the radio is reset after the read.
-
-Options:
-      --password-file F  the radio's codeplug password (see trelkctl read --help)
-
-Exit codes: 0 the radio holds the profile, 1 it does not (the first differing field is
-named) or the read failed, 2 wrong command line, 3 installation not usable, 4 a question
-was answered No.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--password-file"});
@@ -42,7 +27,7 @@ int Run(CommandContext& context)
     if (!ReadMarkupText(context, "verify", path, kMsgCliIsNotAProfile))
         return kExitFailure;
     if (!CheckProfileCompatibility(path, CurrentPrompt()))
-        return Fail(context, "verify", path + " cannot be written by this installation");
+        return Fail(context, "verify", text::FormatMessage(kMsgCliNotWritableHere, path.c_str()));
     ProfileDocument document;
     if (!document.Open(path))
         return kExitFailure;
@@ -69,8 +54,7 @@ int Run(CommandContext& context)
     return kExitOk;
 }
 
-CommandRegistration registration({"verify", "check that the radio holds what writing a profile would put there",
-                                  kUsage, &Run});
+CommandRegistration registration({"verify", kMsgCliVerifySummary, kMsgCliVerifyUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

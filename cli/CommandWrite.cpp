@@ -16,29 +16,6 @@
 namespace trelk::cli {
 namespace {
 
-const char* kUsage = R"(Usage: trelkctl [--yes] write FILE.ky0 [--verify | --dry-run] [--password-file FILE]
-
-Writes a profile file to the radio on the attached programming cable, with every check the
-program makes: the profile must open in this installation, its channel frequencies must lie
-in range, and the radio must match it (region, power class, clone compatibility, frequency
-letter, squelch code range). A profile for a radio of larger capacity or of the display kind
-is converted after the question "some data may be lost", which is answered No unless --yes
-is given. The radio is reset afterwards.
-
-Options:
-      --dry-run          identify the radio and make every check and conversion of the write
-                         (questions and password included), then stop: nothing is written and
-                         the radio is not reset
-      --verify           after the write, read the radio back and compare what was written
-                         (the setting, channels and frequencies); a difference fails the
-                         command with the first differing field named
-      --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;
-                         otherwise asked on the terminal when the radio has one)
-
-Exit codes: 0 written, 1 failed or refused (the reason is on stderr), 2 wrong command line,
-3 installation not usable, 4 a question was answered No or the password was not given.
-)";
-
 int Run(CommandContext& context)
 {
     ParsedArgs args = ParseArgs(context.args, {"--password-file"}, {"--verify", "--dry-run"});
@@ -91,7 +68,7 @@ int Run(CommandContext& context)
     return kExitOk;
 }
 
-CommandRegistration registration({"write", "write a profile file to the connected radio", kUsage, &Run});
+CommandRegistration registration({"write", kMsgCliWriteSummary, kMsgCliWriteUsage, &Run});
 
 } // namespace
 } // namespace trelk::cli

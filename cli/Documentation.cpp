@@ -2,6 +2,8 @@
 
 #include "cli/Command.h"
 
+#include "platform/text/StringTable.h"
+
 #include <ostream>
 #include <regex>
 #include <set>
@@ -68,8 +70,8 @@ void WriteManPage(std::ostream& out, const std::string& generalUsage)
         << ".SH DESCRIPTION\n";
     Verbatim(out, generalUsage);
     for (const CommandInfo& command : Commands()) {
-        out << ".SS " << RoffLine(command.name) << "\n" << RoffLine(command.summary) << ".\n";
-        Verbatim(out, command.usage);
+        out << ".SS " << RoffLine(command.name) << "\n" << RoffLine(text::Message(command.summary)) << ".\n";
+        Verbatim(out, text::Message(command.usage));
     }
     out << ".SH ENVIRONMENT\n"
         << ".TP\n.B TRELK_CABLE\n"
@@ -109,7 +111,7 @@ void WriteBashCompletion(std::ostream& out)
     for (const CommandInfo& command : Commands()) {
         names += (names.empty() ? "" : " ") + std::string(command.name);
         std::string options;
-        for (const std::string& option : OptionsOf(command.usage))
+        for (const std::string& option : OptionsOf(text::Message(command.usage)))
             options += (options.empty() ? "" : " ") + option;
         out << "        " << command.name << ") options=\"" << options << "\" ;;\n";
     }

@@ -32,7 +32,8 @@ void PrintGeneralUsage(std::ostream& out)
         width = std::max(width, std::string(command.name).size());
     for (const auto& command : trelk::cli::Commands()) {
         std::string name = command.name;
-        out << "  " << name << std::string(width + 2 - name.size(), ' ') << command.summary << "\n";
+        out << "  " << name << std::string(width + 2 - name.size(), ' ')
+            << trelk::text::Message(command.summary) << "\n";
     }
 }
 
@@ -126,8 +127,8 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     AddGlobalFlags(parser, flags);
     parser.require_subcommand(0, 1); // a command name after the command is an operand
     for (const CommandInfo& command : Commands())
-        AddGlobalFlags(*parser.add_subcommand(command.name, command.summary), flags);
-    AddGlobalFlags(*parser.add_subcommand("help", "show the help of trelkctl or of a command"), flags);
+        AddGlobalFlags(*parser.add_subcommand(command.name, trelk::text::Message(command.summary)), flags);
+    AddGlobalFlags(*parser.add_subcommand("help", trelk::text::Message(trelk::kMsgCliHelpSummary)), flags);
     std::vector<std::string> reversed(words.rbegin(), words.rend());
     try {
         parser.parse(reversed);
@@ -171,7 +172,7 @@ int Dispatch(int argc, char** argv, std::string& commandName)
     if (!command)
         return UnknownCommand(name);
     if (help) {
-        std::cout << command->usage;
+        std::cout << trelk::text::Message(command->usage);
         return kExitOk;
     }
 

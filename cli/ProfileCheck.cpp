@@ -101,7 +101,7 @@ std::string CheckProfileFile(const std::string& path, CRadioDataModel& store, bo
     }
     FirstMessagePrompt prompt;
     if (!CheckProfileCompatibility(path, prompt))
-        return prompt.first.empty() ? std::string("this installation cannot write it") : OneLine(prompt.first);
+        return prompt.first.empty() ? text::Message(kMsgCliInstallationCannotWrite) : OneLine(prompt.first);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "cli/ProfileDiff.h"
 
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
 #include "platform/xml/Document.h"
 
 #include <algorithm>
@@ -14,62 +16,92 @@ namespace trelk::cli {
 namespace {
 
 // Attribute names as the pages call them; names not listed are shown as they are stored.
-const std::map<std::string, std::string>& FieldNames()
+const std::map<std::string, int>& FieldNames()
 {
-    static const std::map<std::string, std::string> names = {
-        {"name", "name"},
-        {"rx_freq_ndx", "receive frequency"},
-        {"tx_freq_ndx", "transmit frequency"},
-        {"rx_code", "receive code"},
-        {"tx_code", "transmit code"},
-        {"rx_bw", "receive bandwidth"},
-        {"tx_bw", "transmit bandwidth"},
-        {"talkaround_power", "talkaround power"},
-        {"repeater_power", "repeater power"},
-        {"repeater", "repeater"},
-        {"autoScan", "auto scan"},
-        {"scramble_code", "scramble code"},
-        {"in_scanlist", "scan list"},
-        {"disabled", "disabled"},
-        {"freq", "frequency"},
-        {"power_level", "power"},
-        {"bandwidth", "bandwidth"},
-        {"compander_lle_mode", "compander"},
-        {"powerupString", "power-up text"},
-        {"numberChannels", "channels in use"},
-        {"password", "password"},
+    static const std::map<std::string, int> names = {
+        {"name", kMsgDiffFieldName},
+        {"rx_freq_ndx", kMsgDiffFieldReceiveFrequency},
+        {"tx_freq_ndx", kMsgDiffFieldTransmitFrequency},
+        {"rx_code", kMsgDiffFieldReceiveCode},
+        {"tx_code", kMsgDiffFieldTransmitCode},
+        {"rx_bw", kMsgDiffFieldReceiveBandwidth},
+        {"tx_bw", kMsgDiffFieldTransmitBandwidth},
+        {"talkaround_power", kMsgDiffFieldTalkaroundPower},
+        {"repeater_power", kMsgDiffFieldRepeaterPower},
+        {"repeater", kMsgDiffFieldRepeater},
+        {"autoScan", kMsgDiffFieldAutoScan},
+        {"scramble_code", kMsgDiffFieldScrambleCode},
+        {"in_scanlist", kMsgDiffFieldScanList},
+        {"disabled", kMsgDiffFieldDisabled},
+        {"freq", kMsgDiffFieldFrequency},
+        {"power_level", kMsgDiffFieldPower},
+        {"bandwidth", kMsgDiffFieldBandwidth},
+        {"compander_lle_mode", kMsgDiffFieldCompander},
+        {"powerupString", kMsgDiffFieldPowerUpText},
+        {"numberChannels", kMsgDiffFieldChannelsInUse},
+        {"password", kMsgDiffFieldPassword},
     };
     return names;
 }
 
-std::string FieldName(const std::string& attribute)
-{
-    auto it = FieldNames().find(attribute);
-    return it == FieldNames().end() ? attribute : it->second;
-}
+// A difference is worded twice: in English for the JSON object, whose terms scripts rely on
+// whatever the user's language, and in the user's language for the line a person reads.
+class Wording {
+public:
+    explicit Wording(bool english) : m_english(english) {}
 
-std::string Quoted(const std::string& value)
-{
-    return "\"" + value + "\"";
-}
+    std::string Term(int id) const { return m_english ? text::EnglishMessage(id) : text::Message(id); }
 
-// A value as the pages show it.
-std::string Shown(const std::string& attribute, const std::string& value)
-{
-    char* end = nullptr;
-    const long long number = std::strtoll(value.c_str(), &end, 10);
-    const bool numeric = !value.empty() && end && *end == '\0';
-    if (attribute == "freq" && numeric) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.5f MHz", static_cast<double>(number) / 1e6);
-        return text;
+    // A term with a number in it ("channel %s").
+    std::string Numbered(int id, long long number) const
+    {
+        std::string term = Term(id);
+        if (const size_t at = term.find("%s"); at != std::string::npos)
+            term.replace(at, 2, std::to_string(number));
+        return term;
     }
-    if ((attribute == "rx_freq_ndx" || attribute == "tx_freq_ndx") && numeric)
-        return "frequency " + std::to_string(number + 1);
-    if (attribute == "name" || attribute == "powerupString" || attribute == "password" || !numeric)
-        return Quoted(value);
-    return value;
-}
+
+    std::string FieldName(const std::string& attribute) const
+    {
+        auto it = FieldNames().find(attribute);
+        return it == FieldNames().end() ? attribute : Term(it->second);
+    }
+
+    // A value as the pages show it; nullptr: the side does not have it.
+    std::string Shown(const std::string& attribute, const std::string* value) const
+    {
+        if (!value)
+            return Term(kMsgDiffAbsent);
+        char* end = nullptr;
+        const long long number = std::strtoll(value->c_str(), &end, 10);
+        const bool numeric = !value->empty() && end && *end == '\0';
+        if (attribute == "freq" && numeric) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.5f MHz", static_cast<double>(number) / 1e6);
+            return text;
+        }
+        if ((attribute == "rx_freq_ndx" || attribute == "tx_freq_ndx") && numeric)
+            return Numbered(kMsgDiffFrequency, number + 1);
+        if (attribute == "name" || attribute == "powerupString" || attribute == "password" || !numeric)
+            return "\"" + *value + "\"";
+        return *value;
+    }
+
+private:
+    bool m_english;
+};
+
+// Where a difference is: a part of the profile (message id) and, for numbered parts, the
+// number the pages give it (0 for none).
+struct Place {
+    int part;
+    long long number;
+
+    std::string In(const Wording& wording) const
+    {
+        return number ? wording.Numbered(part, number) : wording.Term(part);
+    }
+};
 
 xml::Node Child(const xml::Node& parent, const std::string& name)
 {
@@ -109,7 +141,7 @@ public:
     std::vector<ProfileDifference> differences;
 
     // The attributes of two elements, in the first one's order, then those only the second has.
-    void Attributes(const std::string& where, const xml::Node& a, const xml::Node& b)
+    void Attributes(const Place& where, const xml::Node& a, const xml::Node& b)
     {
         const auto before = AttributesOf(a);
         const auto after = AttributesOf(b);
@@ -122,74 +154,106 @@ public:
         for (const auto& [name, value] : before) {
             const std::string* other = find(after, name);
             if (!other && !m_onlyShared)
-                Add(where, name, Shown(name, value), "(none)");
+                Add(where, name, &value, nullptr);
             else if (*other != value)
-                Add(where, name, Shown(name, value), Shown(name, *other));
+                Add(where, name, &value, other);
         }
         for (const auto& [name, value] : after)
             if (!find(before, name) && !m_onlyShared)
-                Add(where, name, "(none)", Shown(name, value));
+                Add(where, name, nullptr, &value);
     }
 
     // Numbered elements: pairs compared attribute by attribute; the extra ones of either side
     // are reported whole.
-    void Numbered(const std::string& what, const std::vector<xml::Node>& a, const std::vector<xml::Node>& b)
+    void Numbered(int part, const std::vector<xml::Node>& a, const std::vector<xml::Node>& b)
     {
         const std::size_t common = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < common; ++i)
-            Attributes(what + " " + std::to_string(i + 1), a[i], b[i]);
+            Attributes({part, static_cast<long long>(i + 1)}, a[i], b[i]);
         for (std::size_t i = common; i < a.size(); ++i)
-            differences.push_back({what + " " + std::to_string(i + 1), "", "present", "(none)"});
+            AddWhole({part, static_cast<long long>(i + 1)}, true);
         for (std::size_t i = common; i < b.size(); ++i)
-            differences.push_back({what + " " + std::to_string(i + 1), "", "(none)", "present"});
+            AddWhole({part, static_cast<long long>(i + 1)}, false);
     }
 
 private:
     bool m_onlyShared;
 
-    void Add(const std::string& where, const std::string& attribute, std::string before, std::string after)
+    void Add(const Place& where, const std::string& attribute, const std::string* before,
+             const std::string* after)
     {
-        differences.push_back({where, FieldName(attribute), std::move(before), std::move(after)});
+        const Wording english(true), shown(false);
+        ProfileDifference d{where.In(english),
+                            english.FieldName(attribute),
+                            english.Shown(attribute, before),
+                            english.Shown(attribute, after),
+                            {}};
+        d.line = ProfileDifference{
+            where.In(shown),
+            shown.FieldName(attribute),
+            shown.Shown(attribute, before),
+            shown.Shown(attribute, after),
+            {}}.Line();
+        differences.push_back(std::move(d));
+    }
+
+    // An element only one side has: "present" on that side, "(none)" on the other.
+    void AddWhole(const Place& where, bool onlyBefore)
+    {
+        const Wording english(true), shown(false);
+        const auto side = [&](const Wording& w, bool has) {
+            return w.Term(has ? kMsgDiffPresent : kMsgDiffAbsent);
+        };
+        ProfileDifference d{where.In(english), "", side(english, onlyBefore), side(english, !onlyBefore), {}};
+        d.line = ProfileDifference{where.In(shown), "", side(shown, onlyBefore), side(shown, !onlyBefore), {}}
+                     .Line();
+        differences.push_back(std::move(d));
     }
 };
 
-xml::Node ProfileRoot(const xml::Document& document, const char* side)
+xml::Node ProfileRoot(const xml::Document& document, int notAProfile)
 {
     xml::Node root = document.DocumentElement();
     if (root.IsNull() || root.BaseName() != "ZantProfile")
-        throw std::runtime_error(std::string(side) + " is not a profile (its root element is not ZantProfile)");
+        throw std::runtime_error(text::Message(notAProfile));
     return root;
 }
 
 } // namespace
 
-std::string ProfileDifference::Text() const
+std::string ProfileDifference::Line() const
 {
     return where + (field.empty() ? "" : " " + field) + ": " + before + " \u2192 " + after;
+}
+
+std::string ProfileDifference::Text() const
+{
+    return line.empty() ? Line() : line;
 }
 
 std::vector<ProfileDifference> DiffProfiles(const std::string& before, const std::string& after, DiffScope scope)
 {
     xml::Document a, b;
     if (!a.LoadXml(before))
-        throw std::runtime_error("the first profile is not XML: " + a.GetParseError().reason);
+        throw std::runtime_error(text::FormatMessage(kMsgDiffFirstNotXml, a.GetParseError().reason.c_str()));
     if (!b.LoadXml(after))
-        throw std::runtime_error("the second profile is not XML: " + b.GetParseError().reason);
-    const xml::Node rootA = ProfileRoot(a, "the first file");
-    const xml::Node rootB = ProfileRoot(b, "the second file");
+        throw std::runtime_error(text::FormatMessage(kMsgDiffSecondNotXml, b.GetParseError().reason.c_str()));
+    const xml::Node rootA = ProfileRoot(a, kMsgDiffFirstNotProfile);
+    const xml::Node rootB = ProfileRoot(b, kMsgDiffSecondNotProfile);
 
     Comparison compare(scope != DiffScope::Whole);
     if (scope != DiffScope::Written) {
-        compare.Attributes("factory setting", Child(rootA, "factory_setting"), Child(rootB, "factory_setting"));
-        compare.Attributes("limit", Child(rootA, "limit"), Child(rootB, "limit"));
+        compare.Attributes({kMsgDiffFactorySetting, 0}, Child(rootA, "factory_setting"),
+                           Child(rootB, "factory_setting"));
+        compare.Attributes({kMsgDiffLimit, 0}, Child(rootA, "limit"), Child(rootB, "limit"));
     }
     const xml::Node settingA = Child(rootA, "setting");
     const xml::Node settingB = Child(rootB, "setting");
-    compare.Attributes("setting", settingA, settingB);
-    compare.Numbered("preset", Children(settingA, "preset"), Children(settingB, "preset"));
-    compare.Numbered("channel", Children(Child(rootA, "channels"), "channel"),
+    compare.Attributes({kMsgDiffSetting, 0}, settingA, settingB);
+    compare.Numbered(kMsgDiffPreset, Children(settingA, "preset"), Children(settingB, "preset"));
+    compare.Numbered(kMsgDiffChannel, Children(Child(rootA, "channels"), "channel"),
                      Children(Child(rootB, "channels"), "channel"));
-    compare.Numbered("frequency", Children(Child(rootA, "frequencies"), "frequency"),
+    compare.Numbered(kMsgDiffFrequency, Children(Child(rootA, "frequencies"), "frequency"),
                      Children(Child(rootB, "frequencies"), "frequency"));
     return compare.differences;
 }

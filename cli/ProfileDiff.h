@@ -8,13 +8,18 @@ namespace trelk::cli {
 // One difference between two profiles, in the terms of the profile's pages: where
 // ("channel 3", "frequency 5", "setting"), the field ("name", "power") and the two values.
 // An element that only one side has gives an empty field and "(none)" on the other side.
+// The four parts are English whatever the user's language (the JSON output is made of them
+// and scripts rely on its terms); `line` is the same difference in the user's language.
 struct ProfileDifference {
     std::string where;
     std::string field;
     std::string before;
     std::string after;
+    std::string line;
 
-    // `channel 3 name: "GATE" → "DOCK"`.
+    // `channel 3 name: "GATE" → "DOCK"` from the four parts.
+    std::string Line() const;
+    // The line in the user's language (Line() when none was made).
     std::string Text() const;
 };
 

@@ -3,6 +3,7 @@
 #include "model/ProductSettings.h"
 #include "model/StartupCore.h"
 #include "platform/config/ConfigStore.h"
+#include "platform/text/StringTable.h"
 
 namespace trelk::cli {
 
@@ -16,7 +17,7 @@ int RunStartup(CommandContext& context, const char* command)
     const std::string& why = config::CurrentConfig().LastError();
     if (outcome.messageId == 130 && !why.empty())
         step += " (" + why + ")";
-    return Fail(context, command, "start-up failed at: " + step, kExitStartup);
+    return Fail(context, command, text::FormatMessage(kMsgCliStartupFailed, step.c_str()), kExitStartup);
 }
 
 } // namespace trelk::cli

@@ -1,5 +1,8 @@
 #include "cli/StderrPrompt.h"
 
+#include "platform/text/MessageIds.h"
+#include "platform/text/StringTable.h"
+
 #include <ostream>
 
 namespace trelk::cli {
@@ -23,38 +26,41 @@ std::string Indented(const std::string& text)
 
 } // namespace
 
-PromptAnswer StderrPrompt::Show(const std::string& text, unsigned style, int messageId)
+PromptAnswer StderrPrompt::Show(const std::string& shown, unsigned style, int messageId)
 {
     (void)messageId;
     const unsigned buttons = style & kPromptButtonMask;
     if (m_quiet && (style & kPromptIconMask) == kPromptInformation && buttons == kPromptOk)
         return PromptAnswer::Ok;
-    m_err << "trelkctl: " << Indented(text);
+    m_err << "trelkctl: " << Indented(shown);
     PromptAnswer answer = PromptAnswer::Ok;
-    const char* taken = nullptr;
+    int taken = 0; // the message id of the button taken
     switch (style & kPromptButtonMask) {
     case kPromptOkCancel:
         answer = m_yes ? PromptAnswer::Ok : PromptAnswer::Cancel;
-        taken = m_yes ? "OK" : "Cancel";
+        taken = m_yes ? kMsgCliButtonOk : kMsgCliButtonCancel;
         break;
     case kPromptYesNo:
     case kPromptYesNoCancel:
         answer = m_yes ? PromptAnswer::Yes : PromptAnswer::No;
-        taken = m_yes ? "Yes" : "No";
+        taken = m_yes ? kMsgCliButtonYes : kMsgCliButtonNo;
         break;
     case kPromptAbortRetryIgnore:
         answer = m_yes ? PromptAnswer::Retry : PromptAnswer::Abort;
-        taken = m_yes ? "Retry" : "Abort";
+        taken = m_yes ? kMsgCliButtonRetry : kMsgCliButtonAbort;
         break;
     case kPromptRetryCancel:
         answer = m_yes ? PromptAnswer::Retry : PromptAnswer::Cancel;
-        taken = m_yes ? "Retry" : "Cancel";
+        taken = m_yes ? kMsgCliButtonRetry : kMsgCliButtonCancel;
         break;
     default:
         break;
     }
     if (taken) {
-        m_err << " [answered " << taken << (m_yes ? " (--yes)" : "; --yes answers Yes") << "]";
+        const std::string button = text::Message(taken);
+        m_err << " "
+              << text::FormatMessage(m_yes ? kMsgCliAnsweredByYes : kMsgCliAnsweredWithoutYes,
+                                     button.c_str());
         if (!m_yes)
             m_declined = true;
     }

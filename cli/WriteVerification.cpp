@@ -53,7 +53,7 @@ int VerifyWritten(CommandContext& context, const char* command, VirtualCP writte
     for (std::size_t i = 0; i < std::max(expected.size(), held.size()); ++i) {
         if (i < expected.size() && i < held.size() && expected[i] == held[i])
             continue;
-        const std::string where = "byte " + std::to_string(i) + " of the written data";
+        const std::string where = text::FormatMessage(kMsgCliWrittenByte, std::to_string(i).c_str());
         return Fail(context, command, text::FormatMessage(kMsgVerifyDiffers, where.c_str()));
     }
     return kExitOk;

@@ -79,7 +79,8 @@ bool AnyDeviceRefusesAccess(ICableDriver& driver);
 std::shared_ptr<ICableDriver> CreateCableDriver(const std::string& choice);
 
 // The process's driver: the one set last by SetDefaultCableDriver, else the one made once
-// from the TRELK_CABLE environment variable (or the USB driver when that is unknown).
+// from the TRELK_CABLE environment variable (or the USB driver when that is unknown: the
+// desktop program says so at start, trelkctl refuses to go on).
 std::shared_ptr<ICableDriver> DefaultCableDriver();
 void SetDefaultCableDriver(std::shared_ptr<ICableDriver> driver);
 

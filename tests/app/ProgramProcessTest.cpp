@@ -9,6 +9,7 @@
 #include "platform/cable/CableDriver.h"
 #include "platform/cable/SimCableDriver.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
@@ -165,6 +166,22 @@ private slots:
             QVERIFY2(!run.err.contains(QStringLiteral("Error")), qPrintable(run.err));
         else
             QVERIFY2(!run.err.trimmed().isEmpty(), "a refused profile says why");
+    }
+
+    // An unknown TRELK_CABLE is named once at start, with the accepted values; the program
+    // comes up and works with the USB cables.
+    void unknownCableDriverIsSaidAndTheUsbCablesAreUsed()
+    {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home-bogus-cable")));
+        env.insert(QStringLiteral("TRELK_CABLE"), QStringLiteral("bogus"));
+        const Run run = Trelk({QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown")}, env);
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("shown ")), qPrintable(run.err));
+        QCOMPARE(run.err.count(QString::fromStdString(text::FormatMessage(kMsgUnknownCableDriver, "bogus"))),
+                 1);
+        QVERIFY2(run.err.contains(QString::fromStdString(text::Message(kMsgCableDriverFallback))),
+                 qPrintable(run.err));
     }
 
     void pollingMovesToTheOtherInstanceWhenThePollerIsKilled()

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -475,6 +477,68 @@ TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
               std::string::npos);
 }
 
+// Beyond the command line: each command's help, trelkctl's own failure lines and labels, and
+// the terms of a diff follow the chosen language; the JSON objects keep their English terms.
+TEST_F(Trelkctl, HelpFailuresLabelsAndDiffTermsAreInTheChosenLanguage)
+{
+    const std::string german = Installed() + " LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8";
+    ASSERT_EQ(Start("info", german).code, 0);
+    const std::string profile = TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0";
+    Outcome decoded = Start("decode " + profile);
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    std::string changed = decoded.out;
+    const size_t name = changed.find("name=\"", changed.find("<channel "));
+    ASSERT_NE(name, std::string::npos);
+    const std::string oldName = changed.substr(name + 6, changed.find('"', name + 6) - name - 6);
+    changed.replace(name + 6, oldName.size(), "DOCK");
+    std::ofstream(Path("changed.xml"), std::ios::binary) << changed;
+    std::ofstream(Path("exists.ky0")) << "x";
+
+    ASSERT_TRUE(text::LoadLanguageResource(TRELK_SOURCE_DIR "/data/lang/trelk_de.txt").loaded);
+    const std::string writeUsage = text::Message(kMsgCliWriteUsage);
+    const std::string writeSummary = text::Message(kMsgCliWriteSummary);
+    const std::string noTemplate = text::FormatMessage(kMsgCliNoTemplate, "NOPE", "KUD21600, KUD41904");
+    const std::string exists = text::FormatMessage(kMsgCliOutputExists, Path("exists.ky0").c_str());
+    const std::string installLabel = text::Message(kMsgCliLabelInstallPath) + ":";
+    std::string diffLine = text::Message(kMsgDiffChannel);
+    diffLine.replace(diffLine.find("%s"), 2, "1");
+    diffLine += " " + text::Message(kMsgDiffFieldName) + ": \"" + oldName + "\" \u2192 \"DOCK\"\n";
+    text::UnloadLanguageResource();
+    ASSERT_NE(writeUsage, text::Message(kMsgCliWriteUsage)) << "a German text";
+    ASSERT_NE(installLabel, text::Message(kMsgCliLabelInstallPath) + ":") << "a German text";
+
+    EXPECT_EQ(Start("write --help", german).out, writeUsage);
+    EXPECT_NE(Start("--help", german).out.find(writeSummary + "\n"), std::string::npos);
+    Outcome unknown = Start("new NOPE -o " + Path("n.ky0"), german);
+    EXPECT_NE(unknown.err.find("trelkctl: new: " + noTemplate), std::string::npos) << unknown.err;
+    Outcome read = Start("read -o " + Path("exists.ky0"), german + " TRELK_CABLE=sim:" + dir);
+    EXPECT_EQ(read.err, "trelkctl: read: " + exists + "\n");
+
+    // info's values line up after the longest label, counted in characters (German labels
+    // hold umlauts).
+    Outcome info = Start("info", german);
+    ASSERT_EQ(info.out.rfind(installLabel, 0), 0u) << info.out;
+    std::istringstream lines(info.out);
+    std::set<size_t> columns;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        const std::string before = line.substr(0, value);
+        columns.insert(std::count_if(before.begin(), before.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+    EXPECT_EQ(columns.size(), 1u) << info.out;
+
+    Outcome diff = Start("diff " + profile + " " + Path("changed.xml"), german);
+    EXPECT_EQ(diff.code, 1) << diff.err;
+    EXPECT_EQ(diff.out, diffLine);
+    Outcome json = Start("diff --json " + profile + " " + Path("changed.xml"), german);
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["differences"][0]["where"], "channel 1");
+    EXPECT_EQ(parsed["differences"][0]["field"], "name");
+}
+
 TEST_F(Trelkctl, UnwritableConfigurationNamesItsDirectoryAndTheReason)
 {
     std::ofstream(Path("file")) << "not a directory";
@@ -572,6 +636,15 @@ TEST_F(Trelkctl, ReportRefusesWhatItCannotDo)
         EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args << "\n" << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(Path("x.htm")));
+    // A profile that does not load: its reason in one line, the program's trail only with
+    // --verbose.
+    std::ofstream(Path("broken.ky0")) << "<?xml version=\"1.0\"?><nothing/>";
+    const std::string broken = "report --detailed " + Path("broken.ky0") + " -o " + Path("x.htm");
+    Outcome plain = Start(broken, env);
+    EXPECT_EQ(plain.code, 1) << plain.err;
+    EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+    EXPECT_EQ(plain.err.find("::"), std::string::npos) << plain.err;
+    EXPECT_NE(Start("--verbose " + broken, env).err.find("::"), std::string::npos);
 }
 
 } // namespace
