@@ -71,12 +71,16 @@ std::string FailureText(const CZantTrelkException& failure, bool verbose)
         if (line.rfind("Desc: ", 0) == 0) {
             detail += (detail.empty() ? "" : "; ") + WithoutNamespaces(line.substr(6));
         } else if (line.rfind("Line: ", 0) == 0 && line != "Line: 0, Pos: 0") {
-            std::string where = line.substr(6);
-            if (const size_t pos = where.find("Pos: "); pos != std::string::npos)
-                where.replace(pos, 5, "position ");
-            detail += " (line " + where + ")";
+            // "Line: 3, Pos: 2016"
+            const std::string where = line.substr(6);
+            const size_t pos = where.find(", Pos: ");
+            const std::string lineNumber = where.substr(0, pos);
+            detail += " " + (pos == std::string::npos
+                                 ? text::FormatMessage(kMsgCliFailureLine, lineNumber.c_str())
+                                 : text::FormatMessage(kMsgCliFailureLineAndPosition, lineNumber.c_str(),
+                                                       where.substr(pos + 7).c_str()));
         } else if (line.rfind("SRC: ", 0) == 0 && line.size() > 5 && line.size() - 5 <= kShortSource) {
-            detail += " in: " + line.substr(5);
+            detail += " " + text::FormatMessage(kMsgCliFailureSource, line.substr(5).c_str());
         }
     }
     while (!text.empty() && (text.back() == '.' || text.back() == ' '))

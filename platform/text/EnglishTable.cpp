@@ -604,6 +604,9 @@ const MessageEntry kEnglishMessages[] = {
     {1240, "the first file is not a profile (its root element is not ZantProfile)"},
     {1241, "the second file is not a profile (its root element is not ZantProfile)"},
     {1242, "Trelk uses the USB programming cables (ftdi)."},
+    {1243, "(line %s, position %s)"},
+    {1244, "(line %s)"},
+    {1245, "in: %s"},
     {61699, "Save changes to %s?"},
 };
 

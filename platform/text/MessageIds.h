@@ -522,5 +522,9 @@ inline constexpr int kMsgDiffFirstNotProfile = 1240;
 inline constexpr int kMsgDiffSecondNotProfile = 1241;
 // The desktop program: what it does when TRELK_CABLE names no cable driver.
 inline constexpr int kMsgCableDriverFallback = 1242;
+// Where a profile's validity error is, after its description.
+inline constexpr int kMsgCliFailureLineAndPosition = 1243;
+inline constexpr int kMsgCliFailureLine = 1244;
+inline constexpr int kMsgCliFailureSource = 1245;
 
 } // namespace trelk
