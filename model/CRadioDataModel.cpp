@@ -245,11 +245,11 @@ bool CRadioDataModel::ReadOperatingSource(const std::string& source, bool isFile
     std::optional<std::int64_t> version =
         versionText ? CDataItem::ToNumber(xml::TypedValue(*versionText)) : std::nullopt;
     if (!version || *version < 0 || *version > 0xFFFF)
-        throw CZantTrelkException(
-            kMsgInvalidProfile, kPlace, 4,
-            text::Format("File='%s'\nDesc: %s", source.c_str(),
-                         factory ? "The codeplug_version of factory_setting is not a codeplug version."
-                                 : "The profile has no factory_setting element."));
+        throw CZantTrelkException(kMsgInvalidProfile, kPlace, 4,
+                                  text::Format("File='%s'\nDesc: %s", source.c_str(),
+                                               text::Message(factory ? kMsgProfileCodeplugVersionInvalid
+                                                                     : kMsgProfileWithoutFactorySetting)
+                                                   .c_str()));
     m_codeplugVersion = static_cast<int>(*version);
     m_addedFields = BuildAddedFieldList(m_codeplugVersion);
     return true;

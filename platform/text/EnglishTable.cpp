@@ -607,6 +607,8 @@ const MessageEntry kEnglishMessages[] = {
     {1243, "(line %s, position %s)"},
     {1244, "(line %s)"},
     {1245, "in: %s"},
+    {1246, "The profile has no factory_setting element."},
+    {1247, "The codeplug_version of factory_setting is not a codeplug version."},
     {61699, "Save changes to %s?"},
 };
 

@@ -526,5 +526,8 @@ inline constexpr int kMsgCableDriverFallback = 1242;
 inline constexpr int kMsgCliFailureLineAndPosition = 1243;
 inline constexpr int kMsgCliFailureLine = 1244;
 inline constexpr int kMsgCliFailureSource = 1245;
+// Why a profile's codeplug layout cannot be chosen.
+inline constexpr int kMsgProfileWithoutFactorySetting = 1246;
+inline constexpr int kMsgProfileCodeplugVersionInvalid = 1247;
 
 } // namespace trelk
