@@ -13,8 +13,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace trelk::app {
 
@@ -64,6 +68,42 @@ ChildFrame::ChildFrame(std::unique_ptr<ProfileDocument> document, const QString&
     m_model->Open();
     if (!m_pageWidget)
         PlacePageView(nullptr);
+    m_mainSplitter->setSizes({FittingTreeWidth(), 600});
+}
+
+namespace {
+
+// The width the labels below parent need, those of expanded branches included: each label's
+// own width after its indentation. Every item counts, not only those the pane shows now.
+int WidestLabel(const QTreeView& view, const QModelIndex& parent, int depth)
+{
+    int widest = 0;
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        widest = std::max(widest, depth * view.indentation() + view.sizeHintForIndex(index).width());
+        if (view.isExpanded(index))
+            widest = std::max(widest, WidestLabel(view, index, depth + 1));
+    }
+    return widest;
+}
+
+} // namespace
+
+int ChildFrame::FittingTreeWidth() const
+{
+    // The pane holds the tree view (or is one).
+    const QWidget* pane = m_tree->Widget();
+    const auto* view = qobject_cast<const QTreeView*>(pane);
+    if (!view)
+        view = pane->findChild<const QTreeView*>();
+    if (!view || !view->model())
+        return kTreeWidth;
+    // The first level is indented too when the branches have their expand marks; then the
+    // frame and room for a vertical scroll bar.
+    const int wanted = WidestLabel(*view, view->rootIndex(), view->rootIsDecorated() ? 1 : 0) +
+                       2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    return std::clamp(wanted, kTreeWidth, kMaxTreeWidth);
 }
 
 ChildFrame::~ChildFrame()

@@ -29,7 +29,10 @@ class HelpView;
 class ChildFrame final : public QWidget, public IPageHost {
     Q_OBJECT
 public:
+    // The navigation pane opens as wide as its widest label needs, from kTreeWidth up to
+    // kMaxTreeWidth (translated labels are longer); the user may drag it either way.
     static constexpr int kTreeWidth = 200;
+    static constexpr int kMaxTreeWidth = 320;
     static constexpr int kInitialHelpHeight = 150;
 
     // title: the document's title while it has no path ("Profile1").
@@ -101,6 +104,7 @@ private:
     void PlacePageView(pages::CBaseView* page);
     void RetirePageView();
     void CreateHelpSplitter();
+    int FittingTreeWidth() const;
     void RememberHelpHeight();
     void KeepHelpHeight();
     // Widgets leave their pane at once and are deleted from the event loop: a view may be

@@ -21,6 +21,7 @@
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/Screenshots.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -470,6 +471,13 @@ private slots:
             QCOMPARE(frame.Action(kCmdNew)->iconText(), QStringLiteral("Neu"));
             QCOMPARE(frame.Action(kCmdNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
             testing::SaveScreenshot(&frame, QStringLiteral("main-window-german"));
+            // The navigation pane opens wide enough for the German labels.
+            auto* tree = frame.findChild<QAbstractItemView*>(QStringLiteral("navigationTree"));
+            QVERIFY(tree);
+            QVERIFY2(tree->sizeHintForColumn(0) <= tree->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2")
+                                    .arg(tree->sizeHintForColumn(0))
+                                    .arg(tree->viewport()->width())));
             for (ChildFrame* child : frame.Children())
                 child->Document().SetModified(false);
         }
