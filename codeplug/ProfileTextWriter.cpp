@@ -1,5 +1,7 @@
 #include "codeplug/ProfileTextWriter.h"
 
+#include "platform/xml/MarkupEscape.h"
+
 #include <charconv>
 
 namespace trelk {
@@ -12,28 +14,7 @@ std::string ProfileTextWriter::PrepareText(std::string_view text)
         return {};
     text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out.push_back(c);
-            break;
-        }
-    }
-    return out;
+    return xml::EscapeMarkup(text);
 }
 
 void ProfileTextWriter::StartDocument(std::string_view rootName, std::string_view namespaceUri)

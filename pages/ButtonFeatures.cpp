@@ -5,6 +5,7 @@
 #include "platform/base/Prompt.h"
 #include "platform/text/MessageIds.h"
 #include "platform/text/StringTable.h"
+#include "platform/xml/MarkupEscape.h"
 #include "platform/xml/NodeList.h"
 #include "platform/xml/XmlError.h"
 
@@ -35,22 +36,6 @@ constexpr Translation kTranslations[] = {
     {"Preset 2", kMsgFeaturePreset2},
 };
 
-std::string EscapedForXml(std::string_view text)
-{
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 xml::NodeList GroupNodes(const xml::Document& buttonList, const std::string& region, const std::string& group)
 {
     if (!settings::IsQueryName(region) || !settings::IsQueryName(group))
@@ -76,7 +61,7 @@ std::string LocaliseButtonListText(std::string text)
 {
     std::vector<std::string> translations;
     for (const Translation& translation : kTranslations)
-        translations.push_back(EscapedForXml(text::Message(translation.messageId)));
+        translations.push_back(xml::EscapeMarkup(text::Message(translation.messageId), true));
     // One pass from left to right, the texts tried in their fixed order at each place: a
     // translation that happens to hold another English name is not translated again.
     std::string localised;

@@ -1,5 +1,7 @@
 #include "reports/ReportText.h"
 
+#include "platform/xml/MarkupEscape.h"
+
 namespace trelk::reports {
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
@@ -21,18 +23,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 
 std::string EscapeHtml(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return xml::EscapeMarkup(text);
 }
 
 } // namespace trelk::reports
