@@ -2,13 +2,12 @@
 
 // The main window the page tests take their pictures in: a fixed size, one profile window
 // on a model's template with the help pane closed (its help engine stays shut) and the tree
-// at its usual width.
+// at the width it opens with.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
-#include <QSplitter>
 #include <QString>
 
 #include <memory>
@@ -27,8 +26,6 @@ public:
         app::ChildFrame* child = m_frame->OpenDocumentFile(TemplatePath(model));
         if (child && child->IsHelpPaneShown())
             child->ToggleHelpPane();
-        if (auto* splitter = child ? child->findChild<QSplitter*>(QStringLiteral("mainSplitter")) : nullptr)
-            splitter->setSizes({app::ChildFrame::kTreeWidth, m_frame->width()});
         return child;
     }
     // Closes the window without asking to save what the test changed.
