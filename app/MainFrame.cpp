@@ -5,18 +5,19 @@
 #include "app/DealerInfoDialog.h"
 #include "app/EditFieldCommands.h"
 #include "app/HelpViewer.h"
+#include "app/LockKeyPanes.h"
 #include "app/NewProfileDialog.h"
 #include "app/PasswordDialog.h"
 #include "app/QtPrompt.h"
 #include "app/QtText.h"
 #include "app/ReadWriteDialog.h"
 #include "app/ToolbarArt.h"
-#include "link/CableMonitor.h"
-#include "pages/CZantTrelkTreeView.h"
 #include "document/ProfileCompatibility.h"
 #include "document/ProfileDocument.h"
+#include "link/CableMonitor.h"
 #include "model/ModelRules.h"
 #include "model/ProductSettings.h"
+#include "pages/CZantTrelkTreeView.h"
 #include "platform/base/CZantTrelkException.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/LanguageTable.h"
@@ -413,12 +414,18 @@ void MainFrame::CreateStatusBar()
     m_cablePane->setObjectName(QStringLiteral("cablePane"));
     m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(Msg(kMsgCableNotConnected)) + 16);
     bar->addPermanentWidget(m_cablePane);
+    QLabel* panes[3] = {};
+    int index = 0;
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), bar);
         pane->setObjectName(QString::fromLatin1(indicator).toLower() + QStringLiteral("Pane"));
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
+        panes[index++] = pane;
     }
+    // The key events of every window of the program pass the lock-key panes.
+    qApp->installEventFilter(
+        new LockKeyPanes(panes[0], panes[1], LockKeyPanes::PlatformCarriesModifierMask(), this));
     // The message line's resting text.
     auto* ready = new QLabel(Msg(kMsgReady), bar);
     ready->setObjectName(QStringLiteral("messagePane"));

@@ -6,15 +6,16 @@
 #include "app/CommandIds.h"
 #include "app/EditFieldCommands.h"
 #include "app/HelpView.h"
+#include "app/LockKeyPanes.h"
 #include "app/MainFrame.h"
 #include "app/NewProfileDialog.h"
 #include "app/PageSeam.h"
 #include "app/PlaceholderPages.h"
-#include "pages/CZantTrelkTreeView.h"
-#include "pages/PageCatalog.h"
 #include "app/ToolbarArt.h"
 #include "document/ProfileDocument.h"
 #include "model/ProductSettings.h"
+#include "pages/CZantTrelkTreeView.h"
+#include "pages/PageCatalog.h"
 #include "platform/config/ConfigStore.h"
 #include "platform/config/ProductConfig.h"
 #include "platform/text/StringTable.h"
@@ -97,6 +98,48 @@ private slots:
         for (ChildFrame* child : m_frame->Children())
             child->Document().SetModified(false);
         m_frame.reset();
+    }
+
+    // The CAP and NUM panes follow the modifier mask of the key events where the platform
+    // gives one (X11, Wayland); elsewhere they stay off.
+    void lockKeyPanesFollowTheKeyEventsModifierMask()
+    {
+        QLabel caps(QStringLiteral("CAP")), num(QStringLiteral("NUM"));
+        caps.setEnabled(false);
+        num.setEnabled(false);
+        QWidget target;
+        LockKeyPanes panes(&caps, &num, true);
+        target.installEventFilter(&panes);
+        const auto send = [&](QEvent::Type type, int key, quint32 mask) {
+            QKeyEvent event(type, key, Qt::NoModifier, 0, 0, mask);
+            QCoreApplication::sendEvent(&target, &event);
+        };
+        const struct {
+            QEvent::Type type;
+            int key;
+            quint32 mask;
+            bool caps;
+            bool num;
+        } steps[] = {
+            // Caps Lock turned on: its press carries the state before it, its release the new one.
+            {QEvent::KeyPress, Qt::Key_CapsLock, 0x00, false, false},
+            {QEvent::KeyRelease, Qt::Key_CapsLock, LockKeyPanes::kCapsLockMask, true, false},
+            // Any key shows both states (Shift, 0x01, is not a lock).
+            {QEvent::KeyPress, Qt::Key_A, 0x01 | LockKeyPanes::kCapsLockMask | LockKeyPanes::kNumLockMask,
+             true, true},
+            {QEvent::KeyRelease, Qt::Key_CapsLock, LockKeyPanes::kNumLockMask, false, true},
+        };
+        for (const auto& step : steps) {
+            send(step.type, step.key, step.mask);
+            QCOMPARE(caps.isEnabled(), step.caps);
+            QCOMPARE(num.isEnabled(), step.num);
+        }
+        // A platform whose events carry no such mask leaves the panes as they are.
+        LockKeyPanes unknown(&caps, &num, false);
+        target.removeEventFilter(&panes);
+        target.installEventFilter(&unknown);
+        send(QEvent::KeyPress, Qt::Key_A, 0);
+        QVERIFY(num.isEnabled());
     }
 
     void startsWithoutDocumentAndWithoutTheDocumentMenus()
