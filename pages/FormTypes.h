@@ -80,8 +80,6 @@ enum ControlStyle : unsigned {
     kTemplateOnly = 1u << 8,  // reads attributes only templates carry: optional for radio profiles
     kWarningText = 1u << 9,   // Label: red text (notes and warnings)
     kNumeric = 1u << 10,      // Edit: the page filters the text to digits (a hint for input methods)
-    kMultiLine = 1u << 11,    // Edit: several lines (reserved: the binder shows one line so far)
-    kSortedList = 1u << 12,   // List: the page keeps its entries sorted (reserved, no effect yet)
 };
 
 // The fonts a page uses: the default one, the heading font (weight 700, 12 pt) for the
