@@ -120,6 +120,12 @@ int Dispatch(int argc, char** argv, std::string& commandName)
         if (name != word && (name == "--yes" || name == "--quiet" || name == "--verbose" || name == "--help" ||
                              name == "--version"))
             return UnknownOption(word); // a flag takes no value
+        // Nor does a group of short global flags ("-y=x", "-qy=1"): the whole word is named.
+        const size_t afterFlags = word.size() > 2 && word[0] == '-' && word[1] != '-'
+                                      ? word.find_first_not_of("yqh", 1)
+                                      : std::string::npos;
+        if (afterFlags != std::string::npos && afterFlags > 1 && word[afterFlags] == '=')
+            return UnknownOption(word);
     }
 
     GlobalFlags flags;

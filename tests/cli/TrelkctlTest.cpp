@@ -371,6 +371,7 @@ TEST_F(Trelkctl, CommandLineErrorsAreOneLineWithDocumentedCodes)
         {"", 2, "Usage: trelkctl"},
         {"bogus", 2, "unknown command 'bogus'"},
         {"--frobnicate decode x", 2, "unknown option --frobnicate"},
+        {"-y=x info", 2, "unknown option -y=x "},
         {"decode", 2, "decode: expected one FILE"},
         {"decode a b", 2, "decode: expected one FILE"},
         {"decode --raw " + Path("f"), 2, "decode: unknown option --raw"},
