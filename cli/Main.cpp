@@ -77,16 +77,20 @@ int UnknownCommand(const std::string& name)
     return trelk::cli::kExitUsage;
 }
 
-// Command-line errors come before start-up, which loads the language for everything else: the
-// chosen language's texts are loaded here already when the configuration names one. Nothing is
-// written and nothing fails here; start-up repeats the load and reports what goes wrong.
+// Command-line errors and help come before start-up, which loads the language for everything
+// else: the texts of the language start-up will use are loaded here already. That is the one
+// the configuration names, or on a first run (nothing chosen yet) the one start-up will choose:
+// the locale's when installed, else the installation's default. Nothing is written and nothing
+// fails here; start-up repeats the load and reports what goes wrong.
 void ShowMessagesInTheUsersLanguage()
 {
     try {
-        const std::string language = trelk::config::GetCurrentLanguage();
+        std::string language = trelk::config::GetCurrentLanguage();
+        if (language.empty())
+            language = trelk::config::GetFirstRunLanguage();
         if (language.empty() || language == "English")
             return;
-        const std::string path = trelk::config::GetGuiResourcePath();
+        const std::string path = trelk::config::GetLanguageResourcePath(language);
         if (!path.empty())
             trelk::text::LoadLanguageResource(path);
     } catch (const std::exception&) {

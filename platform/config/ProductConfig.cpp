@@ -107,9 +107,20 @@ std::string GetHelpFilePath(const std::string& language)
     return name.empty() ? std::string() : InstallFilePath(name);
 }
 
+std::string GetFirstRunLanguage()
+{
+    std::string language = GetEnvironmentLanguage();
+    return language.empty() ? GetDefaultLanguage() : language;
+}
+
 std::string GetGuiResourcePath()
 {
-    std::string key = LanguageKey(GetCurrentLanguage());
+    return GetLanguageResourcePath(GetCurrentLanguage());
+}
+
+std::string GetLanguageResourcePath(const std::string& language)
+{
+    std::string key = LanguageKey(language);
     if (key.empty())
         return std::string();
     std::string name = MachineString(key, kGuiResourceValue);

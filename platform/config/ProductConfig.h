@@ -45,6 +45,9 @@ std::string GetDefaultLanguage();
 // set; "fr_FR.UTF-8" asks for French), for a user who has chosen none yet. Empty when the
 // locale names no language or one this installation has no key for.
 std::string GetEnvironmentLanguage();
+// The language a user who has chosen none starts in: GetEnvironmentLanguage(), else the
+// machine DefaultLanguage; empty when neither gives one.
+std::string GetFirstRunLanguage();
 
 // The help file of a language (the application passes the language it started with): the
 // install path and the machine HelpFileName of that language; empty when anything is missing.
@@ -52,6 +55,8 @@ std::string GetHelpFilePath(const std::string& language);
 // The translated resource file of the user's current language as stored now; empty when
 // anything is missing.
 std::string GetGuiResourcePath();
+// The translated resource file of a language; empty when anything is missing.
+std::string GetLanguageResourcePath(const std::string& language);
 
 // User ShowContextHelp, or -1 when absent; writing stores 0 or 1.
 int GetShowContextHelp();

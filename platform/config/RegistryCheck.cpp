@@ -78,9 +78,7 @@ bool CheckRegistryConfiguration(IPrompt& prompt, int* messageId)
 
     if (GetCurrentLanguage().empty()) {
         // A user who has chosen no language gets the one of their locale when it is installed.
-        std::string language = GetEnvironmentLanguage();
-        if (language.empty())
-            language = GetDefaultLanguage();
+        const std::string language = GetFirstRunLanguage();
         if (language.empty())
             return FailFatal(prompt, messageId, "No language is set: " + missing(kDefaultLanguageValue));
         if (!SetCurrentLanguage(language))

@@ -483,6 +483,8 @@ TEST_F(Trelkctl, CommandLineErrorsAreInTheChosenLanguage)
 TEST_F(Trelkctl, HelpFailuresLabelsAndDiffTermsAreInTheChosenLanguage)
 {
     const std::string german = Installed() + " LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8";
+    // The very first run, before anything is stored, already speaks the locale's language.
+    const Outcome firstHelp = Start("write --help", german);
     ASSERT_EQ(Start("info", german).code, 0);
     const std::string profile = TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0";
     Outcome decoded = Start("decode " + profile);
@@ -508,6 +510,7 @@ TEST_F(Trelkctl, HelpFailuresLabelsAndDiffTermsAreInTheChosenLanguage)
     ASSERT_NE(writeUsage, text::Message(kMsgCliWriteUsage)) << "a German text";
     ASSERT_NE(installLabel, text::Message(kMsgCliLabelInstallPath) + ":") << "a German text";
 
+    EXPECT_EQ(firstHelp.out, writeUsage);
     EXPECT_EQ(Start("write --help", german).out, writeUsage);
     EXPECT_NE(Start("--help", german).out.find(writeSummary + "\n"), std::string::npos);
     Outcome unknown = Start("new NOPE -o " + Path("n.ky0"), german);
