@@ -72,6 +72,9 @@ public:
     {
         if (!value)
             return Term(kMsgDiffAbsent);
+        // The codeplug password is a secret: a diff says that it changed, never what it is.
+        if (attribute == "password" && !value->empty())
+            return Term(kMsgDiffHidden);
         char* end = nullptr;
         const long long number = std::strtoll(value->c_str(), &end, 10);
         const bool numeric = !value->empty() && end && *end == '\0';

@@ -7,7 +7,8 @@ namespace trelk::cli {
 
 // One difference between two profiles, in the terms of the profile's pages: where
 // ("channel 3", "frequency 5", "setting"), the field ("name", "power") and the two values.
-// An element that only one side has gives an empty field and "(none)" on the other side.
+// An element that only one side has gives an empty field and "(none)" on the other side. A
+// codeplug password that is set is shown as "(hidden)".
 // The four parts are English whatever the user's language (the JSON output is made of them
 // and scripts rely on its terms); `line` is the same difference in the user's language.
 struct ProfileDifference {

@@ -395,7 +395,8 @@ const MessageEntry kEnglishMessages[] = {
     {855, "(profile for %s, radio %s)"},
     {856, "cannot use the password file %s: %s"},
     {857, "its first line is longer than %d bytes"},
-    {858, "the radio has a codeplug password; give it with --password-file FILE or the TRELK_PASSWORD variable"},
+    {858,
+     "the radio has a codeplug password; give it with --password-file FILE or the TRELK_PASSWORD variable"},
     {859, "the radio link stopped answering"},
     {860, "no programming cable is attached (see trelkctl cables)"},
     {861, "the radio does not hold what was written: %s (written → read back)"},
@@ -410,7 +411,8 @@ const MessageEntry kEnglishMessages[] = {
     {875, "\"%s\" is not one of: %s"},
     {876, "the radio has no PL/DPL code %s"},
     {877, "this model has no repeater operation: it always transmits on the receive frequency"},
-    {878, "in talkaround operation the radio transmits with the receive code: give both sides the same code, or a repeater offset"},
+    {878, "in talkaround operation the radio transmits with the receive code: give both sides the same code, "
+          "or a repeater offset"},
     {879, "in repeater operation the transmit frequency must differ from the receive frequency"},
     {880, "the frequency %s MHz allows only: %s"},
     {881, "refused by the profile's rules"},
@@ -444,7 +446,8 @@ const MessageEntry kEnglishMessages[] = {
            "--reload' as root and plug the cable in again."},
     {1060, "cannot be read"},
     {1061, "standard input"},
-    {1062, "%s %s in any form the program reads (a plain file must begin with <?xml; saved profiles are scrambled UTF-16)"},
+    {1062, "%s %s in any form the program reads (a plain file must begin with <?xml; saved profiles are "
+           "scrambled UTF-16)"},
     {1063, "is not XML"},
     {1064, "is not a profile"},
     {1065, "the directory %s does not exist"},
@@ -454,7 +457,8 @@ const MessageEntry kEnglishMessages[] = {
     {1069, "no arguments expected"},
     {1070, "takes no arguments but --json"},
     {1071, "the output file is missing: -o OUT"},
-    {1072, "Usage: trelkctl help [COMMAND]\n\nShows the general help, or with COMMAND that command's help (the same as\ntrelkctl COMMAND --help).\n"},
+    {1072, "Usage: trelkctl help [COMMAND]\n\nShows the general help, or with COMMAND that command's help "
+           "(the same as\ntrelkctl COMMAND --help).\n"},
     {1073, "expected two profiles, A and B"},
     {1074, "expected --csv FILE"},
     {1075, "expected --csv CSV FILE -o OUT"},
@@ -467,7 +471,15 @@ const MessageEntry kEnglishMessages[] = {
     {1082, "expected one of --handout and --detailed"},
     {1083, "expected one PROFILE"},
     {1084, "expected -o FILE"},
-    {1085, "Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]\n       trelkctl help [COMMAND]\n       trelkctl --version\n\nPrograms and inspects business two-way radios and their profiles from the command line.\n\nGlobal options (anywhere before \"--\"; short ones group with each other and with a\ncommand's flags, as in -yf):\n  -y, --yes      answer every question Yes (without it questions are answered No)\n  -q, --quiet    print errors and warnings only: no success lines, progress or notes\n      --verbose  failures also show the program's internal trail (for a bug report)\n  -h, --help     show this help, or with a command that command's help\n      --version  show the version of Trelk\n\nExit codes: 0 done, 1 failed, 2 wrong command line, 3 installation or configuration not\nusable, 4 a question was answered No.\n\nCommands:\n"},
+    {1085, "Usage: trelkctl [--yes] [--quiet] COMMAND [ARGS...]\n       trelkctl help [COMMAND]\n       "
+           "trelkctl --version\n\nPrograms and inspects business two-way radios and their profiles from the "
+           "command line.\n\nGlobal options (anywhere before \"--\"; short ones group with each other and "
+           "with a\ncommand's flags, as in -yf):\n  -y, --yes      answer every question Yes (without it "
+           "questions are answered No)\n  -q, --quiet    print errors and warnings only: no success lines, "
+           "progress or notes\n      --verbose  failures also show the program's internal trail (for a bug "
+           "report)\n  -h, --help     show this help, or with a command that command's help\n      --version "
+           " show the version of Trelk\n\nExit codes: 0 done, 1 failed, 2 wrong command line, 3 installation "
+           "or configuration not\nusable, 4 a question was answered No.\n\nCommands:\n"},
     {1100, "list attached devices and programming cables"},
     {1101, "write the text of a profile or data file to stdout"},
     {1102, "show the differences between two profiles, or a profile and the radio"},
@@ -485,22 +497,155 @@ const MessageEntry kEnglishMessages[] = {
     {1114, "check that the radio holds what writing a profile would put there"},
     {1115, "write a profile file to the connected radio"},
     {1116, "show the help of trelkctl or of a command"},
-    {1120, "Usage: trelkctl cables [--json]\n\nLists the devices the cable driver sees (USB serial converters, or the simulated cables of\nTRELK_CABLE=sim:DIR) with their index and description, and marks the programming cables.\nA transfer needs exactly one programming cable.\n\nOptions:\n      --json   one JSON object: {\"devices\": [{\"index\", \"description\", \"programmingCable\"}],\n               \"programmingCables\"}\n\nExit codes: 0 listed (even when none is attached), 1 the driver cannot list devices,\n2 wrong command line.\n"},
-    {1121, "Usage: trelkctl decode FILE\n\nWrites the text of FILE to standard output as UTF-8. FILE may be in any of the forms the\nprogram reads: UTF-16 with the FF FE mark or 8-bit text, plain or scrambled (saved profiles\nare scrambled UTF-16). Use \"-\" for standard input.\n\nExit codes: 0 done, 1 the file cannot be read or its text is not XML (or a rule script),\n2 wrong command line.\n"},
-    {1122, "Usage: trelkctl diff A B [--json] [--password-file FILE]\n\nPrints the differences between two profiles in the terms of the program's pages, one per\nline, e.g.\n  channel 3 name: \"GATE\" → \"DOCK\"\n  frequency 5 power: 1 → 0\nA and B are profile files in any form the program reads, or the word \"radio\" for the radio\non the attached programming cable (read as `trelkctl read` reads it; the radio is reset\nafterwards). Against the radio, values the radio's memory does not hold are left out.\n\nOptions:\n      --json             one JSON object instead of lines:\n                         {\"equal\": bool, \"differences\": [{\"where\", \"field\", \"before\", \"after\"}]}\n                         whose terms are English in every language\n      --password-file F  the radio's codeplug password (see trelkctl read --help)\n\nExit codes: 0 the profiles are equal, 1 they differ or one cannot be read (the reason is on\nstderr), 2 wrong command line, 3 installation not usable, 4 cancelled.\n"},
-    {1123, "Usage: trelkctl encode FILE -o OUT\n\nReads FILE in any of the forms the program reads (plain UTF-8 text is the usual input) and\nwrites OUT as profiles are saved: the FF FE mark followed by the scrambled UTF-16 text. OUT is\nreplaced as a whole or not at all. FILE may be \"-\" for standard input.\n\nOptions:\n  -o, --output OUT   the file to write (required)\n\nExit codes: 0 done, 1 FILE cannot be read, OUT would be larger than any reader takes\n(256 MiB) or OUT cannot be written, 2 wrong command line.\n"},
-    {1124, "Usage: trelkctl export --csv FILE [-o OUT] [--format trelk|chirp]\n\nWrites the channel table of the profile FILE (the channels in use, one row each) as\ncomma-separated text that spreadsheets open: UTF-8, fields with commas, quotes or line\nbreaks in double quotes. trelkctl import --csv reads it back.\n\nFormats:\n  trelk   (the default) every setting of the channel page, in the page's terms:\n          Channel, Name, Receive frequency (MHz), Transmit frequency (MHz), Receive code,\n          Transmit code, Receive bandwidth (kHz), Transmit bandwidth (kHz), Talkaround\n          power, Repeater power, Repeater, Scramble, Scan list, Auto scan, Talkaround scan,\n          Disabled. Codes read as the code lists show them (\"12 - 100.0 Hz\").\n  chirp   the channel-plan columns amateur programming tools exchange (Location, Name,\n          Frequency, Duplex, Offset, Tone, rToneFreq, cToneFreq, DtcsCode, DtcsPolarity,\n          RxDtcsCode, CrossMode, Mode, TStep, Skip, Power, Comment, ...).\nNumbers use \".\" as the decimal point in every language.\n\nOptions:\n      --csv           export the channel table as CSV (the only export there is)\n  -o, --output OUT    the file to write (replaced atomically); standard output without it\n      --format F      trelk or chirp\n\nExit codes: 0 written, 1 FILE is not a profile or OUT cannot be written, 2 wrong command\nline, 3 installation or configuration not usable.\n"},
-    {1125, "Usage: trelkctl --yes factory-reset\n\nErases every user setting of the radio on the attached programming cable and brings back\nits default settings, then resets it. The program asks first; without --yes the answer is\nNo and nothing happens.\n\nExit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 installation\nnot usable, 4 not confirmed (give --yes).\n"},
-    {1126, "Usage: trelkctl identify [--json]\n\nAsks the radio on the attached programming cable what it is and prints its model code,\nfirmware, codeplug version, region, channel capacity, squelch code count, number of RF\nfrequency entries and clone compatibility, and whether it has a codeplug password (never\nthe password itself).\n\nOptions:\n      --json   one JSON object: {\"model\", \"kind\", \"powerClass\", \"firmware\",\n               \"codeplugVersion\", \"region\", \"regionName\", \"channelCapacity\", \"codeCount\",\n               \"frequencyEntries\", \"cloneCompatibility\", \"passwordSet\"}\n\nExit codes: 0 identified, 1 failed (the reason is on stderr), 2 wrong command line,\n3 installation not usable.\n"},
-    {1127, "Usage: trelkctl import --csv CSV FILE -o OUT [--format trelk|chirp]\n\nReads the channel table CSV (as trelkctl export --csv writes it, or as a spreadsheet saves\nit, comma or semicolon separated, UTF-8) into the profile FILE and saves the result as OUT.\nEvery changed setting is written as the channel page writes it, through the profile's\nrules; the radio's limits apply: a frequency outside its band or missing from its RF\nfrequency table, a code it does not have, a bandwidth or power its frequency entry does not\nallow are refused, never changed into something else. Each refusal is reported as\n  trelkctl: import: row 4, column Receive code: ...\nand when there is any, OUT is not written.\n\nFormats (see trelkctl export --help):\n  trelk   (the default) rows name their channel in the Channel column; columns may come in\n          any order, and a missing column or an empty cell leaves that setting as it is.\n          A channel number after the channels in use adds channels (in order).\n  chirp   the rows fill the channels from the first, in file order; Location, TStep,\n          Comment and the digital-voice columns are not used, and settings the layout has\n          no column for (scramble, auto scan, disabled, ...) stay as they are.\nChannels the file does not name stay as they are.\n\nQuestions of the profile's rules are answered No unless --yes is given.\n\nOptions:\n      --csv CSV       the CSV file to read (\"-\" for standard input)\n  -o, --output OUT    the profile file to write (replaced atomically); may be FILE\n      --format F      trelk or chirp\n\nExit codes: 0 written, 1 a row was refused, or a file cannot be read or written, 2 wrong\ncommand line, 3 installation or configuration not usable, 4 a question was answered No.\n"},
-    {1128, "Usage: trelkctl info [--json]\n\nRuns the program's start-up checks and shows the installation: its directory, the product\nregion and version, the radio regions and languages it supports, the highest codeplug\nversion it handles, the current language and the configuration files in use.\n\nOptions:\n      --json   one JSON object: {\"installPath\", \"regionName\", \"productVersion\", \"version\",\n               \"supportedRegions\", \"supportedLanguages\", \"highestCodeplugVersion\",\n               \"currentLanguage\", \"decimalSeparator\", \"machineConfiguration\",\n               \"userConfiguration\"}\n\nExit codes: 0 done, 3 the installation or configuration is not usable.\n"},
-    {1129, "Usage: trelkctl new TEMPLATE -o OUT\n\nMakes a new profile from the model template TEMPLATE, as the New command does: the\ntemplate is loaded through the installed schema and rule script, the model's fix-ups run,\nand the profile is saved to OUT in the profile file form (scrambled UTF-16), in the layout\nof its codeplug version. TEMPLATE is a path, or the name of an installed template such as\nKUR20400 (looked up in the installation's profiletemplate directory).\n\nOptions:\n  -o, --output OUT   the profile file to write (replaced atomically)\n\nExit codes: 0 written, 1 the template does not load or OUT cannot be written,\n2 wrong command line, 3 installation or configuration not usable.\n"},
-    {1130, "Usage: trelkctl read -o FILE.ky0 [--force] [--raw-text] [--password-file FILE]\n\nIdentifies the radio on the attached programming cable, checks that this installation\nsupports its region and codeplug version, reads its codeplug and saves it as a new profile\nfile (scrambled UTF-16, as the program saves profiles). The radio is reset afterwards.\n\nOptions:\n  -o, --output FILE      where the profile goes; an existing file is kept unless --force\n  -f, --force            replace an existing output file\n      --raw-text         write the converter's profile text exactly as built from the radio's\n                         image, before any check or parsing, as plain UTF-8 (for diagnosis)\n      --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;\n                         otherwise asked on the terminal when the radio has one)\n\nProgress is shown on stderr when it is a terminal.\n\nExit codes: 0 read and saved, 1 failed (the reason is on stderr), 2 wrong command line,\n3 installation not usable, 4 cancelled (password not given).\n"},
-    {1131, "Usage: trelkctl report --handout|--detailed PROFILE -o FILE\n\nMakes a report of PROFILE (a profile file or a model template, in any form the program\nreads) with the installed report templates, in the current language, as the desktop\nprogram's Reports command does, and writes it to FILE as UTF-8 HTML with a byte-order mark.\n\n  --handout      the Customer Handout: the dealer information of the current language and\n                 the radio's controls; its pictures are copied beside FILE\n  --detailed     the Detailed Report: every setting, channel and frequency of the profile\n  -o, --output   the HTML file to write (replaced whole)\n\nExit codes: 0 written, 1 the profile, a template or the dealer information is not usable\nor FILE cannot be written, 2 wrong command line, 3 installation or configuration not usable.\n"},
-    {1132, "Usage: trelkctl reset\n\nResets (restarts) the radio on the attached programming cable.\n\nExit codes: 0 reset, 1 failed (the reason is on stderr), 2 wrong command line, 3 installation\nnot usable.\n"},
-    {1133, "Usage: trelkctl validate [--json] FILE...\n\nLoads every FILE the way the program opens a profile or a template: the file is read in\nany of its forms (saved profiles are scrambled UTF-16), an older codeplug layout is brought\nup to date, and the result is checked against the installed profile schema with the\ninstalled rule script running. Prints \"FILE: ok\" for each file that loads, otherwise\n\"FILE: \" followed by the program's message and the failure's trail.\n\nOptions:\n      --json   one JSON object: {\"ok\": bool, \"files\": [{\"path\", \"ok\", \"message\"}]}\n               (message empty for a file that loads)\n\nExit codes: 0 every file loads, 1 at least one does not, 2 wrong command line,\n3 installation or configuration not usable.\n"},
-    {1134, "Usage: trelkctl [--yes] verify FILE.ky0 [--password-file FILE]\n\nReads the radio on the attached programming cable and compares it with what `trelkctl write\nFILE.ky0` would write to it: the setting, the channels and the frequencies, after the same\nconversion for that radio (a profile for a larger radio is cut down only with --yes, as a\nwrite would be). Nothing is written; the radio is reset after the read.\n\nOptions:\n      --password-file F  the radio's codeplug password (see trelkctl read --help)\n\nExit codes: 0 the radio holds the profile, 1 it does not (the first differing field is\nnamed) or the read failed, 2 wrong command line, 3 installation not usable, 4 a question\nwas answered No.\n"},
-    {1135, "Usage: trelkctl [--yes] write FILE.ky0 [--verify | --dry-run] [--password-file FILE]\n\nWrites a profile file to the radio on the attached programming cable, with every check the\nprogram makes: the profile must open in this installation, its channel frequencies must lie\nin range, and the radio must match it (region, power class, clone compatibility, frequency\nletter, squelch code range). A profile for a radio of larger capacity or of the display kind\nis converted after the question \"some data may be lost\", which is answered No unless --yes\nis given. The radio is reset afterwards.\n\nOptions:\n      --dry-run          identify the radio and make every check and conversion of the write\n                         (questions and password included), then stop: nothing is written and\n                         the radio is not reset\n      --verify           after the write, read the radio back and compare what was written\n                         (the setting, channels and frequencies); a difference fails the\n                         command with the first differing field named\n      --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;\n                         otherwise asked on the terminal when the radio has one)\n\nExit codes: 0 written, 1 failed or refused (the reason is on stderr), 2 wrong command line,\n3 installation not usable, 4 a question was answered No or the password was not given.\n"},
+    {1120, "Usage: trelkctl cables [--json]\n\nLists the devices the cable driver sees (USB serial "
+           "converters, or the simulated cables of\nTRELK_CABLE=sim:DIR) with their index and description, "
+           "and marks the programming cables.\nA transfer needs exactly one programming cable.\n\nOptions:\n "
+           "     --json   one JSON object: {\"devices\": [{\"index\", \"description\", "
+           "\"programmingCable\"}],\n               \"programmingCables\"}\n\nExit codes: 0 listed (even "
+           "when none is attached), 1 the driver cannot list devices,\n2 wrong command line.\n"},
+    {1121,
+     "Usage: trelkctl decode FILE\n\nWrites the text of FILE to standard output as UTF-8. FILE may be in any "
+     "of the forms the\nprogram reads: UTF-16 with the FF FE mark or 8-bit text, plain or scrambled (saved "
+     "profiles\nare scrambled UTF-16). Use \"-\" for standard input.\n\nExit codes: 0 done, 1 the file "
+     "cannot be read or its text is not XML (or a rule script),\n2 wrong command line.\n"},
+    {1122, "Usage: trelkctl diff A B [--json] [--password-file FILE]\n\nPrints the differences between two "
+           "profiles in the terms of the program's pages, one per\nline, e.g.\n  channel 3 name: \"GATE\" → "
+           "\"DOCK\"\n  frequency 5 power: 1 → 0\nA and B are profile files in any form the program reads, "
+           "or the word \"radio\" for the radio\non the attached programming cable (read as `trelkctl read` "
+           "reads it; the radio is reset\nafterwards). Against the radio, values the radio's memory does not "
+           "hold are left out.\n\nOptions:\n      --json             one JSON object instead of lines:\n     "
+           "                    {\"equal\": bool, \"differences\": [{\"where\", \"field\", \"before\", "
+           "\"after\"}]}\n                         whose terms are English in every language\n      "
+           "--password-file F  the radio's codeplug password (see trelkctl read --help)\n\nExit codes: 0 the "
+           "profiles are equal, 1 they differ or one cannot be read (the reason is on\nstderr), 2 wrong "
+           "command line, 3 installation not usable, 4 cancelled.\n"},
+    {1123, "Usage: trelkctl encode FILE -o OUT\n\nReads FILE in any of the forms the program reads (plain "
+           "UTF-8 text is the usual input) and\nwrites OUT as profiles are saved: the FF FE mark followed by "
+           "the scrambled UTF-16 text. OUT is\nreplaced as a whole or not at all. FILE may be \"-\" for "
+           "standard input.\n\nOptions:\n  -o, --output OUT   the file to write (required)\n\nExit codes: 0 "
+           "done, 1 FILE cannot be read, OUT would be larger than any reader takes\n(256 MiB) or OUT cannot "
+           "be written, 2 wrong command line.\n"},
+    {1124,
+     "Usage: trelkctl export --csv FILE [-o OUT] [--format trelk|chirp]\n\nWrites the channel table of the "
+     "profile FILE (the channels in use, one row each) as\ncomma-separated text that spreadsheets open: "
+     "UTF-8, fields with commas, quotes or line\nbreaks in double quotes. trelkctl import --csv reads it "
+     "back.\n\nFormats:\n  trelk   (the default) every setting of the channel page, in the page's terms:\n   "
+     "       Channel, Name, Receive frequency (MHz), Transmit frequency (MHz), Receive code,\n          "
+     "Transmit code, Receive bandwidth (kHz), Transmit bandwidth (kHz), Talkaround\n          power, "
+     "Repeater power, Repeater, Scramble, Scan list, Auto scan, Talkaround scan,\n          Disabled. Codes "
+     "read as the code lists show them (\"12 - 100.0 Hz\").\n  chirp   the channel-plan columns amateur "
+     "programming tools exchange (Location, Name,\n          Frequency, Duplex, Offset, Tone, rToneFreq, "
+     "cToneFreq, DtcsCode, DtcsPolarity,\n          RxDtcsCode, CrossMode, Mode, TStep, Skip, Power, "
+     "Comment, ...).\nNumbers use \".\" as the decimal point in every language.\n\nOptions:\n      --csv     "
+     "      export the channel table as CSV (the only export there is)\n  -o, --output OUT    the file to "
+     "write (replaced atomically); standard output without it\n      --format F      trelk or chirp\n\nExit "
+     "codes: 0 written, 1 FILE is not a profile or OUT cannot be written, 2 wrong command\nline, 3 "
+     "installation or configuration not usable.\n"},
+    {1125,
+     "Usage: trelkctl --yes factory-reset\n\nErases every user setting of the radio on the attached "
+     "programming cable and brings back\nits default settings, then resets it. The program asks first; "
+     "without --yes the answer is\nNo and nothing happens.\n\nExit codes: 0 done, 1 failed (the reason is on "
+     "stderr), 2 wrong command line, 3 installation\nnot usable, 4 not confirmed (give --yes).\n"},
+    {1126, "Usage: trelkctl identify [--json]\n\nAsks the radio on the attached programming cable what it is "
+           "and prints its model code,\nfirmware, codeplug version, region, channel capacity, squelch code "
+           "count, number of RF\nfrequency entries and clone compatibility, and whether it has a codeplug "
+           "password (never\nthe password itself).\n\nOptions:\n      --json   one JSON object: {\"model\", "
+           "\"kind\", \"powerClass\", \"firmware\",\n               \"codeplugVersion\", \"region\", "
+           "\"regionName\", \"channelCapacity\", \"codeCount\",\n               \"frequencyEntries\", "
+           "\"cloneCompatibility\", \"passwordSet\"}\n\nExit codes: 0 identified, 1 failed (the reason is on "
+           "stderr), 2 wrong command line,\n3 installation not usable.\n"},
+    {1127,
+     "Usage: trelkctl import --csv CSV FILE -o OUT [--format trelk|chirp]\n\nReads the channel table CSV (as "
+     "trelkctl export --csv writes it, or as a spreadsheet saves\nit, comma or semicolon separated, UTF-8) "
+     "into the profile FILE and saves the result as OUT.\nEvery changed setting is written as the channel "
+     "page writes it, through the profile's\nrules; the radio's limits apply: a frequency outside its band "
+     "or missing from its RF\nfrequency table, a code it does not have, a bandwidth or power its frequency "
+     "entry does not\nallow are refused, never changed into something else. Each refusal is reported as\n  "
+     "trelkctl: import: row 4, column Receive code: ...\nand when there is any, OUT is not "
+     "written.\n\nFormats (see trelkctl export --help):\n  trelk   (the default) rows name their channel in "
+     "the Channel column; columns may come in\n          any order, and a missing column or an empty cell "
+     "leaves that setting as it is.\n          A channel number after the channels in use adds channels (in "
+     "order).\n  chirp   the rows fill the channels from the first, in file order; Location, TStep,\n        "
+     "  Comment and the digital-voice columns are not used, and settings the layout has\n          no column "
+     "for (scramble, auto scan, disabled, ...) stay as they are.\nChannels the file does not name stay as "
+     "they are.\n\nQuestions of the profile's rules are answered No unless --yes is given.\n\nOptions:\n     "
+     " --csv CSV       the CSV file to read (\"-\" for standard input)\n  -o, --output OUT    the profile "
+     "file to write (replaced atomically); may be FILE\n      --format F      trelk or chirp\n\nExit codes: "
+     "0 written, 1 a row was refused, or a file cannot be read or written, 2 wrong\ncommand line, 3 "
+     "installation or configuration not usable, 4 a question was answered No.\n"},
+    {1128,
+     "Usage: trelkctl info [--json]\n\nRuns the program's start-up checks and shows the installation: its "
+     "directory, the product\nregion and version, the radio regions and languages it supports, the highest "
+     "codeplug\nversion it handles, the current language and the configuration files in use.\n\nOptions:\n   "
+     "   --json   one JSON object: {\"installPath\", \"regionName\", \"productVersion\", \"version\",\n      "
+     "         \"supportedRegions\", \"supportedLanguages\", \"highestCodeplugVersion\",\n               "
+     "\"currentLanguage\", \"decimalSeparator\", \"machineConfiguration\",\n               "
+     "\"userConfiguration\"}\n\nExit codes: 0 done, 3 the installation or configuration is not usable.\n"},
+    {1129, "Usage: trelkctl new TEMPLATE -o OUT\n\nMakes a new profile from the model template TEMPLATE, as "
+           "the New command does: the\ntemplate is loaded through the installed schema and rule script, the "
+           "model's fix-ups run,\nand the profile is saved to OUT in the profile file form (scrambled "
+           "UTF-16), in the layout\nof its codeplug version. TEMPLATE is a path, or the name of an installed "
+           "template such as\nKUR20400 (looked up in the installation's profiletemplate "
+           "directory).\n\nOptions:\n  -o, --output OUT   the profile file to write (replaced "
+           "atomically)\n\nExit codes: 0 written, 1 the template does not load or OUT cannot be written,\n2 "
+           "wrong command line, 3 installation or configuration not usable.\n"},
+    {1130,
+     "Usage: trelkctl read -o FILE.ky0 [--force] [--raw-text] [--password-file FILE]\n\nIdentifies the radio "
+     "on the attached programming cable, checks that this installation\nsupports its region and codeplug "
+     "version, reads its codeplug and saves it as a new profile\nfile (scrambled UTF-16, as the program "
+     "saves profiles). The radio is reset afterwards.\n\nOptions:\n  -o, --output FILE      where the "
+     "profile goes; an existing file is kept unless --force\n  -f, --force            replace an existing "
+     "output file\n      --raw-text         write the converter's profile text exactly as built from the "
+     "radio's\n                         image, before any check or parsing, as plain UTF-8 (for diagnosis)\n "
+     "     --password-file F  the radio's codeplug password, first line of F (also TRELK_PASSWORD;\n         "
+     "                otherwise asked on the terminal when the radio has one)\n\nProgress is shown on stderr "
+     "when it is a terminal.\n\nExit codes: 0 read and saved, 1 failed (the reason is on stderr), 2 wrong "
+     "command line,\n3 installation not usable, 4 cancelled (password not given).\n"},
+    {1131, "Usage: trelkctl report --handout|--detailed PROFILE -o FILE\n\nMakes a report of PROFILE (a "
+           "profile file or a model template, in any form the program\nreads) with the installed report "
+           "templates, in the current language, as the desktop\nprogram's Reports command does, and writes "
+           "it to FILE as UTF-8 HTML with a byte-order mark.\n\n  --handout      the Customer Handout: the "
+           "dealer information of the current language and\n                 the radio's controls; its "
+           "pictures are copied beside FILE\n  --detailed     the Detailed Report: every setting, channel "
+           "and frequency of the profile\n  -o, --output   the HTML file to write (replaced whole)\n\nExit "
+           "codes: 0 written, 1 the profile, a template or the dealer information is not usable\nor FILE "
+           "cannot be written, 2 wrong command line, 3 installation or configuration not usable.\n"},
+    {1132,
+     "Usage: trelkctl reset\n\nResets (restarts) the radio on the attached programming cable.\n\nExit codes: "
+     "0 reset, 1 failed (the reason is on stderr), 2 wrong command line, 3 installation\nnot usable.\n"},
+    {1133,
+     "Usage: trelkctl validate [--json] FILE...\n\nLoads every FILE the way the program opens a profile or a "
+     "template: the file is read in\nany of its forms (saved profiles are scrambled UTF-16), an older "
+     "codeplug layout is brought\nup to date, and the result is checked against the installed profile schema "
+     "with the\ninstalled rule script running. Prints \"FILE: ok\" for each file that loads, "
+     "otherwise\n\"FILE: \" followed by the program's message and the failure's trail.\n\nOptions:\n      "
+     "--json   one JSON object: {\"ok\": bool, \"files\": [{\"path\", \"ok\", \"message\"}]}\n               "
+     "(message empty for a file that loads)\n\nExit codes: 0 every file loads, 1 at least one does not, 2 "
+     "wrong command line,\n3 installation or configuration not usable.\n"},
+    {1134, "Usage: trelkctl [--yes] verify FILE.ky0 [--password-file FILE]\n\nReads the radio on the "
+           "attached programming cable and compares it with what `trelkctl write\nFILE.ky0` would write to "
+           "it: the setting, the channels and the frequencies, after the same\nconversion for that radio (a "
+           "profile for a larger radio is cut down only with --yes, as a\nwrite would be). Nothing is "
+           "written; the radio is reset after the read.\n\nOptions:\n      --password-file F  the radio's "
+           "codeplug password (see trelkctl read --help)\n\nExit codes: 0 the radio holds the profile, 1 it "
+           "does not (the first differing field is\nnamed) or the read failed, 2 wrong command line, 3 "
+           "installation not usable, 4 a question\nwas answered No.\n"},
+    {1135,
+     "Usage: trelkctl [--yes] write FILE.ky0 [--verify | --dry-run] [--password-file FILE]\n\nWrites a "
+     "profile file to the radio on the attached programming cable, with every check the\nprogram makes: the "
+     "profile must open in this installation, its channel frequencies must lie\nin range, and the radio must "
+     "match it (region, power class, clone compatibility, frequency\nletter, squelch code range). A profile "
+     "for a radio of larger capacity or of the display kind\nis converted after the question \"some data may "
+     "be lost\", which is answered No unless --yes\nis given. The radio is reset afterwards.\n\nOptions:\n   "
+     "   --dry-run          identify the radio and make every check and conversion of the write\n            "
+     "             (questions and password included), then stop: nothing is written and\n                    "
+     "     the radio is not reset\n      --verify           after the write, read the radio back and compare "
+     "what was written\n                         (the setting, channels and frequencies); a difference fails "
+     "the\n                         command with the first differing field named\n      --password-file F  "
+     "the radio's codeplug password, first line of F (also TRELK_PASSWORD;\n                         "
+     "otherwise asked on the terminal when the radio has one)\n\nExit codes: 0 written, 1 failed or refused "
+     "(the reason is on stderr), 2 wrong command line,\n3 installation not usable, 4 a question was answered "
+     "No or the password was not given.\n"},
     {1140, "the cable driver cannot list devices (is TRELK_CABLE valid?)"},
     {1141, "(no permission to open it)"},
     {1142, "(no description)"},
@@ -510,7 +655,8 @@ const MessageEntry kEnglishMessages[] = {
     {1146, "%d programming cables"},
     {1147, "cannot write the output"},
     {1148, "at most one side can be the radio"},
-    {1149, "the saved form would be %s bytes, more than the %s bytes a profile may have; nothing was written"},
+    {1149,
+     "the saved form would be %s bytes, more than the %s bytes a profile may have; nothing was written"},
     {1150, "--format %s: expected trelk or chirp"},
     {1151, "cannot write %s: %s"},
     {1152, "%s does not load as a profile"},
@@ -609,6 +755,7 @@ const MessageEntry kEnglishMessages[] = {
     {1245, "in: %s"},
     {1246, "The profile has no factory_setting element."},
     {1247, "The codeplug_version of factory_setting is not a codeplug version."},
+    {1248, "(hidden)"},
     {61699, "Save changes to %s?"},
 };
 

@@ -520,6 +520,7 @@ inline constexpr int kMsgDiffFirstNotXml = 1238;
 inline constexpr int kMsgDiffSecondNotXml = 1239;
 inline constexpr int kMsgDiffFirstNotProfile = 1240;
 inline constexpr int kMsgDiffSecondNotProfile = 1241;
+inline constexpr int kMsgDiffHidden = 1248; // a secret value a diff does not show
 // The desktop program: what it does when TRELK_CABLE names no cable driver.
 inline constexpr int kMsgCableDriverFallback = 1242;
 // Where a profile's validity error is, after its description.

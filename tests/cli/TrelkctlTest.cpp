@@ -339,6 +339,38 @@ TEST_F(Trelkctl, SignalDuringASaveLeavesNoTemporaryFile)
     }
 }
 
+// A diff says that the codeplug password changed, never what it is, in lines and in JSON.
+TEST_F(Trelkctl, DiffNeverShowsThePassword)
+{
+    const std::string profile = TRELK_SOURCE_DIR "/data/profiletemplate/KUD41904.ky0";
+    Outcome decoded = Start("decode " + profile);
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    std::string text = decoded.out;
+    const size_t at = text.find("password=\"\"");
+    ASSERT_NE(at, std::string::npos);
+    std::string first = text, second = text;
+    first.replace(at, 11, "password=\"2468\"");
+    second.replace(at, 11, "password=\"1357\"");
+    std::ofstream(Path("first.xml"), std::ios::binary) << first;
+    std::ofstream(Path("second.xml"), std::ios::binary) << second;
+    const struct {
+        std::string a, b, line;
+    } cases[] = {
+        {Path("first.xml"), Path("second.xml"), "setting password: (hidden) \u2192 (hidden)\n"},
+        {profile, Path("first.xml"), "setting password: \"\" \u2192 (hidden)\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome diff = Start("diff " + c.a + " " + c.b, Installed());
+        EXPECT_EQ(diff.code, 1) << diff.err;
+        EXPECT_EQ(diff.out, c.line);
+        Outcome json = Start("diff --json " + c.a + " " + c.b, Installed());
+        EXPECT_EQ(json.code, 1) << json.err;
+        for (const Outcome* run : {&diff, &json})
+            for (const char* secret : {"2468", "1357"})
+                EXPECT_EQ(run->out.find(secret), std::string::npos) << run->out;
+    }
+}
+
 TEST_F(Trelkctl, EncodeThenDecodeGivesTheTextBack)
 {
     const std::string text = "<?xml version=\"1.0\"?>\r\n<a b=\"caf\xC3\xA9 \xF0\x9F\x93\xBB\"/>\r\n";
