@@ -91,11 +91,15 @@ void WriteLabelledLines(std::ostream& out, const std::vector<std::pair<std::stri
         return static_cast<size_t>(std::count_if(
             text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     };
+    // "label:" as the language writes it (French puts a space before the colon).
+    std::vector<std::string> labels;
     size_t width = 0;
-    for (const auto& line : lines)
-        width = std::max(width, length(line.first));
-    for (const auto& [label, value] : lines)
-        out << label << ":" << std::string(width - length(label) + 1, ' ') << value << "\n";
+    for (const auto& line : lines) {
+        labels.push_back(text::FormatMessage(kMsgCliLabelled, line.first.c_str()));
+        width = std::max(width, length(labels.back()));
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        out << labels[i] << std::string(width - length(labels[i]) + 1, ' ') << lines[i].second << "\n";
 }
 
 std::string OutputProblem(const std::string& path)

@@ -756,6 +756,7 @@ const MessageEntry kEnglishMessages[] = {
     {1246, "The profile has no factory_setting element."},
     {1247, "The codeplug_version of factory_setting is not a codeplug version."},
     {1248, "(hidden)"},
+    {1249, "%s:"},
     {61699, "Save changes to %s?"},
 };
 

@@ -479,6 +479,7 @@ inline constexpr int kMsgCliLabelCurrentLanguage = 1197;
 inline constexpr int kMsgCliLanguageAndSeparator = 1198;
 inline constexpr int kMsgCliLabelMachineConfiguration = 1199;
 inline constexpr int kMsgCliLabelUserConfiguration = 1200;
+inline constexpr int kMsgCliLabelled = 1249; // a label before its value ("model:")
 inline constexpr int kMsgCliAnsweredByYes = 1201;
 inline constexpr int kMsgCliAnsweredWithoutYes = 1202;
 inline constexpr int kMsgCliButtonOk = 1203;
