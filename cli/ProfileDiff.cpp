@@ -185,31 +185,30 @@ private:
     void Add(const Place& where, const std::string& attribute, const std::string* before,
              const std::string* after)
     {
-        const Wording english(true), shown(false);
-        ProfileDifference d{where.In(english),
-                            english.FieldName(attribute),
-                            english.Shown(attribute, before),
-                            english.Shown(attribute, after),
-                            {}};
-        d.line = ProfileDifference{
-            where.In(shown),
-            shown.FieldName(attribute),
-            shown.Shown(attribute, before),
-            shown.Shown(attribute, after),
-            {}}.Line();
-        differences.push_back(std::move(d));
+        Push([&](const Wording& w) {
+            return ProfileDifference{where.In(w),
+                                     w.FieldName(attribute),
+                                     w.Shown(attribute, before),
+                                     w.Shown(attribute, after),
+                                     {}};
+        });
     }
 
     // An element only one side has: "present" on that side, "(none)" on the other.
     void AddWhole(const Place& where, bool onlyBefore)
     {
-        const Wording english(true), shown(false);
-        const auto side = [&](const Wording& w, bool has) {
-            return w.Term(has ? kMsgDiffPresent : kMsgDiffAbsent);
-        };
-        ProfileDifference d{where.In(english), "", side(english, onlyBefore), side(english, !onlyBefore), {}};
-        d.line = ProfileDifference{where.In(shown), "", side(shown, onlyBefore), side(shown, !onlyBefore), {}}
-                     .Line();
+        Push([&](const Wording& w) {
+            const auto side = [&](bool has) { return w.Term(has ? kMsgDiffPresent : kMsgDiffAbsent); };
+            return ProfileDifference{where.In(w), "", side(onlyBefore), side(!onlyBefore), {}};
+        });
+    }
+
+    // worded(wording) gives the difference in one wording: kept in English, with the line
+    // of the user's language beside it.
+    template <typename Worded> void Push(const Worded& worded)
+    {
+        ProfileDifference d = worded(Wording(true));
+        d.line = worded(Wording(false)).Line();
         differences.push_back(std::move(d));
     }
 };
